@@ -1,0 +1,318 @@
+#include "sim/virtual_line.h"
+
+#include "link/frames.h"
+#include "sim/frame_text.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace caption::sim {
+
+namespace {
+
+// The rate the pty shows while no console holds it: one no device runs at, so bytes read
+// after the console has closed (and its old settings came back) are not taken for a rate.
+constexpr speed_t kIdleSpeed = B50;
+
+qint32 rateOf(speed_t speed)
+{
+    switch (speed) {
+    case B1200:
+        return 1200;
+    case B2400:
+        return 2400;
+    case B4800:
+        return 4800;
+    case B9600:
+        return 9600;
+    case B19200:
+        return 19200;
+    case B38400:
+        return 38400;
+    case B57600:
+        return 57600;
+    case B115200:
+        return 115200;
+    case B230400:
+        return 230400;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+VirtualLine::VirtualLine(LineOptions options, QObject *parent)
+    : QObject(parent), m_options(std::move(options))
+{
+    for (const DeviceConfig &config : m_options.devices)
+        m_devices.append(VirtualDevice(config));
+}
+
+VirtualLine::~VirtualLine()
+{
+    closePty();
+    if (!m_options.linkPath.isEmpty())
+        QFile::remove(m_options.linkPath);
+}
+
+bool VirtualLine::start(QString *error)
+{
+    if (!m_options.logPath.isEmpty()) {
+        m_logFile = std::make_unique<QFile>(m_options.logPath);
+        if (!m_logFile->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+            if (error)
+                *error = QStringLiteral("cannot open log %1: %2")
+                             .arg(m_options.logPath, m_logFile->errorString());
+            return false;
+        }
+    }
+    m_paceTimer = new QTimer(this);
+    m_paceTimer->setTimerType(Qt::PreciseTimer);
+    m_paceTimer->setInterval(2);
+    connect(m_paceTimer, &QTimer::timeout, this, &VirtualLine::onPaceTick);
+    return openPty(error);
+}
+
+bool VirtualLine::openPty(QString *error)
+{
+    char name[256] = {};
+    if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0) {
+        if (error)
+            *error =
+                QStringLiteral("openpty: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    m_slavePath = QString::fromLocal8Bit(name);
+    // Raw, so nothing is echoed back or altered before the console sets its own settings.
+    termios settings{};
+    ::tcgetattr(m_slave, &settings);
+    ::cfmakeraw(&settings);
+    ::cfsetispeed(&settings, kIdleSpeed);
+    ::cfsetospeed(&settings, kIdleSpeed);
+    ::tcsetattr(m_slave, TCSANOW, &settings);
+    ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
+    ::fcntl(m_master, F_SETFD, FD_CLOEXEC);
+    ::fcntl(m_slave, F_SETFD, FD_CLOEXEC);
+
+    m_notifier = new QSocketNotifier(m_master, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &VirtualLine::onReadable);
+    publishLink();
+    return true;
+}
+
+void VirtualLine::closePty()
+{
+    if (m_paceTimer)
+        m_paceTimer->stop();
+    delete m_notifier;
+    m_notifier = nullptr;
+    if (m_master >= 0)
+        ::close(m_master);
+    if (m_slave >= 0)
+        ::close(m_slave);
+    m_master = m_slave = -1;
+    m_splitter.reset();
+}
+
+void VirtualLine::publishLink()
+{
+    if (m_options.linkPath.isEmpty())
+        return;
+    // Replace the link in one step, so an opener never finds it missing.
+    const QByteArray target = QFile::encodeName(m_slavePath);
+    const QByteArray link = QFile::encodeName(m_options.linkPath);
+    const QByteArray temporary = link + ".new";
+    ::unlink(temporary.constData());
+    if (::symlink(target.constData(), temporary.constData()) == 0)
+        ::rename(temporary.constData(), link.constData());
+}
+
+QString VirtualLine::portPath() const
+{
+    return m_options.linkPath.isEmpty() ? m_slavePath : m_options.linkPath;
+}
+
+qint32 VirtualLine::lineRate() const
+{
+    termios settings{};
+    if (m_master < 0 || ::tcgetattr(m_master, &settings) != 0)
+        return 0;
+    return rateOf(::cfgetospeed(&settings));
+}
+
+qint64 VirtualLine::readInto(QByteArray &bytes, qint64 maximum)
+{
+    if (m_options.hangupAfter >= 0)
+        maximum = qMin(maximum, m_options.hangupAfter - m_received);
+    char buffer[4096];
+    qint64 total = 0;
+    while (total < maximum) {
+        const ssize_t got =
+            ::read(m_master, buffer, size_t(qMin<qint64>(sizeof buffer, maximum - total)));
+        if (got <= 0)
+            break;
+        bytes.append(buffer, got);
+        total += got;
+    }
+    m_received += total;
+    return total;
+}
+
+void VirtualLine::onReadable()
+{
+    if (m_options.pace) {
+        // Take the bytes at the line rate from now on; the kernel holds the rest, so the
+        // console's writes wait as on a real line.
+        m_notifier->setEnabled(false);
+        m_paceBudget = 0;
+        m_paceClock.start();
+        m_paceTimer->start();
+        return;
+    }
+    const qint32 rate = lineRate();
+    QByteArray bytes;
+    readInto(bytes, std::numeric_limits<qint64>::max());
+    handleBytes(bytes, rate);
+    if (m_options.hangupAfter >= 0 && m_received >= m_options.hangupAfter)
+        dropLine();
+}
+
+void VirtualLine::onPaceTick()
+{
+    const qint32 rate = lineRate();
+    const double bytesPerMs = qMax(rate, 1200) / 10.0 / 1000.0;
+    const double elapsedMs = m_paceClock.nsecsElapsed() / 1e6;
+    m_paceClock.restart();
+    m_paceBudget = qMin(m_paceBudget + elapsedMs * bytesPerMs, bytesPerMs * 20 + 1);
+    QByteArray bytes;
+    const qint64 got = readInto(bytes, qint64(m_paceBudget));
+    m_paceBudget -= double(got);
+    handleBytes(bytes, rate);
+    if (m_options.hangupAfter >= 0 && m_received >= m_options.hangupAfter) {
+        dropLine();
+        return;
+    }
+    if (got == 0 && m_paceBudget >= 1) {
+        // Nothing left to read: idle until the next write.
+        m_paceTimer->stop();
+        m_notifier->setEnabled(true);
+    }
+}
+
+void VirtualLine::handleBytes(const QByteArray &bytes, qint32 rate)
+{
+    if (bytes.isEmpty())
+        return;
+    if (rate == 0) {
+        // The console has closed and its old settings are back: the bytes left at the
+        // rate it last used.
+        rate = m_lastRate;
+    }
+    m_lastRate = rate;
+    if (rate != m_splitterRate) {
+        // A frame whose bytes changed rate midway reaches no device whole.
+        m_splitter.reset();
+        m_splitterRate = rate;
+    }
+    const QList<Frame> frames = m_splitter.feed(bytes, rate);
+    for (const Frame &frame : frames)
+        handleFrame(frame);
+}
+
+void VirtualLine::handleFrame(const Frame &frame)
+{
+    QList<QByteArray> reply;
+    QStringList applied;
+    QStringList ignored;
+    for (VirtualDevice &device : m_devices) {
+        if (!device.isAddressedBy(frame))
+            continue;
+        if (device.baudRate() != frame.baudRate) {
+            ignored << QString::number(device.address());
+            continue;
+        }
+        applied << QString::number(device.address());
+        const QList<QByteArray> parts = device.apply(frame);
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            if (reply.size() <= i)
+                reply.append(QByteArray());
+            reply[i].append(parts.at(i)); // several devices answer at once, bytes together
+        }
+    }
+    QString line = describeFrame(frame);
+    if (!applied.isEmpty())
+        line += QStringLiteral(" -> device %1").arg(applied.join(QLatin1Char(',')));
+    if (!ignored.isEmpty())
+        line += QStringLiteral(" (ignored at this rate by %1)").arg(ignored.join(QLatin1Char(',')));
+    if (applied.isEmpty() && ignored.isEmpty())
+        line += QStringLiteral(" -> no device");
+    log(line);
+    int delay = m_options.replyDelayMs;
+    for (const QByteArray &part : reply) {
+        sendRaw(part, delay);
+        delay += m_options.bodyDelayMs;
+    }
+    emit frameApplied(frame, line);
+}
+
+void VirtualLine::sendRaw(const QByteArray &bytes, int delayMs)
+{
+    if (delayMs <= 0) {
+        writeToLine(bytes);
+        return;
+    }
+    QTimer::singleShot(delayMs, Qt::PreciseTimer, this, [this, bytes] { writeToLine(bytes); });
+}
+
+void VirtualLine::writeToLine(const QByteArray &bytes)
+{
+    if (m_master < 0)
+        return;
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote =
+            ::write(m_master, bytes.constData() + done, size_t(bytes.size() - done));
+        if (wrote <= 0)
+            break;
+        done += wrote;
+    }
+}
+
+void VirtualLine::log(const QString &line)
+{
+    const QString stamped =
+        QDateTime::currentDateTime().toString(QStringLiteral("hh:mm:ss.zzz ")) + line;
+    if (m_logFile) {
+        m_logFile->write(stamped.toUtf8() + '\n');
+        m_logFile->flush();
+    }
+}
+
+void VirtualLine::dropLine()
+{
+    log(QStringLiteral("line dropped after %1 bytes").arg(m_received));
+    m_options.hangupAfter = -1;
+    closePty();
+    emit lineDropped();
+    QTimer::singleShot(m_options.reconnectDelayMs, this, [this] {
+        QString error;
+        if (!openPty(&error)) {
+            log(QStringLiteral("line not restored: %1").arg(error));
+            return;
+        }
+        log(QStringLiteral("line back at %1").arg(m_slavePath));
+        emit lineRestored(m_slavePath);
+    });
+}
+
+} // namespace caption::sim

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "sim/device_model.h"
+#include "sim/frame_splitter.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QSocketNotifier;
+class QTimer;
+
+namespace caption::sim {
+
+struct LineOptions
+{
+    QList<DeviceConfig> devices;
+    QString linkPath;           // a symlink to the port, kept pointing at the live line
+    QString logPath;            // one line per frame; empty: no file
+    bool pace = false;          // read at the line rate, as a real UART receives
+    qint64 hangupAfter = -1;    // drop the line once this many bytes have arrived
+    int replyDelayMs = 5;       // a device's turnaround before it answers
+    int bodyDelayMs = 20;       // between the head and the body of the status reply
+    int reconnectDelayMs = 300; // after a drop, the line comes back this much later
+};
+
+// A line of caption devices on a pseudo-terminal. The console opens the slave side as a
+// serial port; this object works the master side, splits what arrives into frames, applies
+// each to the devices it addresses, answers the read commands and logs every frame.
+class VirtualLine : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit VirtualLine(LineOptions options, QObject *parent = nullptr);
+    ~VirtualLine() override;
+
+    bool start(QString *error);
+
+    // The path to open: the symlink when one was asked for, else the slave device.
+    QString portPath() const;
+    QString slavePath() const { return m_slavePath; }
+
+    const QList<VirtualDevice> &devices() const { return m_devices; }
+    qint64 bytesReceived() const { return m_received; }
+
+    // Writes bytes towards the console as if a device had sent them.
+    void sendRaw(const QByteArray &bytes, int delayMs);
+
+    // The rate the console set on its side of the line.
+    qint32 lineRate() const;
+
+signals:
+    void frameApplied(const caption::sim::Frame &frame, const QString &logLine);
+    void lineDropped();
+    void lineRestored(const QString &slavePath);
+
+private:
+    bool openPty(QString *error);
+    void closePty();
+    void publishLink();
+    void onReadable();
+    void onPaceTick();
+    qint64 readInto(QByteArray &bytes, qint64 maximum);
+    void handleBytes(const QByteArray &bytes, qint32 rate);
+    void handleFrame(const Frame &frame);
+    void writeToLine(const QByteArray &bytes);
+    void log(const QString &line);
+    void dropLine();
+
+    LineOptions m_options;
+    QList<VirtualDevice> m_devices;
+    FrameSplitter m_splitter;
+    qint32 m_splitterRate = 0;
+    int m_master = -1;
+    int m_slave = -1;
+    QString m_slavePath;
+    QSocketNotifier *m_notifier = nullptr;
+    QTimer *m_paceTimer = nullptr;
+    QElapsedTimer m_paceClock;
+    double m_paceBudget = 0;
+    qint64 m_received = 0;
+    qint32 m_lastRate = 0;
+    std::unique_ptr<QFile> m_logFile;
+};
+
+} // namespace caption::sim

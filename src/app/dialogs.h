@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace caption::app {
+
+enum class MessageIcon { None, Information, Warning, Error, Question };
+
+// An empty title shows an empty caption; the default title is whatever the toolkit shows.
+inline QString emptyTitle()
+{
+    return QStringLiteral("");
+}
+inline QString defaultTitle()
+{
+    return QString();
+}
+
+// Every message box, question, self-closing notice and file dialog of the console goes
+// through this interface: the console shows real boxes, the command line prints, the tests
+// record and answer from a script.
+class Dialogs
+{
+public:
+    virtual ~Dialogs() = default;
+
+    // A modal box with the OK button. A null title leaves the toolkit's default title.
+    virtual void showMessage(const QString &text, const QString &title, MessageIcon icon) = 0;
+
+    // A modal Yes/No question; true when Yes was answered.
+    virtual bool askYesNo(const QString &text, const QString &title, MessageIcon icon,
+                          bool noIsDefault) = 0;
+
+    // An information box that closes itself after the given seconds.
+    virtual void showTimedNotice(const QString &text, const QString &title, int seconds) = 0;
+
+    // A file-open dialog; an empty text when the operator cancels.
+    virtual QString chooseOpenFile(const QString &caption, const QString &folder,
+                                   const QStringList &filters) = 0;
+};
+
+} // namespace caption::app

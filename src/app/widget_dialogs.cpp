@@ -1,0 +1,68 @@
+#include "app/widget_dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
+
+namespace caption::app {
+
+namespace {
+
+QMessageBox::Icon toBoxIcon(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Information:
+        return QMessageBox::Information;
+    case MessageIcon::Warning:
+        return QMessageBox::Warning;
+    case MessageIcon::Error:
+        return QMessageBox::Critical;
+    case MessageIcon::Question:
+        return QMessageBox::Question;
+    case MessageIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QString boxTitle(const QString &title)
+{
+    // A null title means "whatever the toolkit shows by default": the application name.
+    return title.isNull() ? QApplication::applicationDisplayName() : title;
+}
+
+} // namespace
+
+void WidgetDialogs::showMessage(const QString &text, const QString &title, MessageIcon icon)
+{
+    QMessageBox box(toBoxIcon(icon), boxTitle(title), text, QMessageBox::Ok, m_parent);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+bool WidgetDialogs::askYesNo(const QString &text, const QString &title, MessageIcon icon,
+                             bool noIsDefault)
+{
+    QMessageBox box(toBoxIcon(icon), boxTitle(title), text, QMessageBox::Yes | QMessageBox::No,
+                    m_parent);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setDefaultButton(noIsDefault ? QMessageBox::No : QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void WidgetDialogs::showTimedNotice(const QString &text, const QString &title, int seconds)
+{
+    QMessageBox box(QMessageBox::Information, boxTitle(title), text, QMessageBox::Ok, m_parent);
+    QTimer::singleShot(seconds * 1000, &box, &QMessageBox::accept);
+    box.exec();
+}
+
+QString WidgetDialogs::chooseOpenFile(const QString &caption, const QString &folder,
+                                      const QStringList &filters)
+{
+    return QFileDialog::getOpenFileName(m_parent, caption, folder,
+                                        filters.join(QStringLiteral(";;")));
+}
+
+} // namespace caption::app

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/dialogs.h"
+
+class QWidget;
+
+namespace caption::app {
+
+// The console's dialogs: QMessageBox and QFileDialog over the main window.
+class WidgetDialogs final : public Dialogs
+{
+public:
+    explicit WidgetDialogs(QWidget *parent = nullptr) : m_parent(parent) {}
+
+    void setParent(QWidget *parent) { m_parent = parent; }
+
+    void showMessage(const QString &text, const QString &title, MessageIcon icon) override;
+    bool askYesNo(const QString &text, const QString &title, MessageIcon icon,
+                  bool noIsDefault) override;
+    void showTimedNotice(const QString &text, const QString &title, int seconds) override;
+    QString chooseOpenFile(const QString &caption, const QString &folder,
+                           const QStringList &filters) override;
+
+private:
+    QWidget *m_parent = nullptr;
+};
+
+} // namespace caption::app

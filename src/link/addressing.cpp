@@ -1,0 +1,91 @@
+#include "link/addressing.h"
+
+#include "app/dialogs.h"
+
+#include <cmath>
+
+namespace caption::link {
+
+std::optional<quint8> addressBookValue(const QString &typed)
+{
+    if (typed.isEmpty() || typed.size() > 3)
+        return std::nullopt;
+    for (const QChar c : typed) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    }
+    const int value = typed.toInt();
+    if (value > 254)
+        return std::nullopt;
+    return quint8(value);
+}
+
+QString checkedAddressQueue(const QList<admin::AddressBookRow> &rows)
+{
+    QString queue;
+    for (const admin::AddressBookRow &row : rows) {
+        if (!row.checked)
+            continue;
+        if (const std::optional<quint8> value = addressBookValue(row.address))
+            queue += QStringLiteral("%1").arg(*value, 3, 10, QLatin1Char('0'));
+    }
+    return queue;
+}
+
+AddressFieldCheck checkAddressField(const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    bool isNumber = false;
+    const double number = text.trimmed().toDouble(&isNumber);
+    if (!isNumber || number < 0 || !std::isfinite(number))
+        return {false, AddressMessages::FieldInvalid, std::nullopt};
+    if (number > 255)
+        return {false, AddressMessages::FieldTooLarge, std::nullopt};
+    // Rounded as the field has always rounded: halves to even.
+    const double rounded = std::nearbyint(number);
+    if (rounded > 255)
+        return {false, AddressMessages::FieldTooLarge, std::nullopt};
+    return {true, QString(), quint8(rounded)};
+}
+
+std::optional<AddressTarget> resolveAddressTarget(AddressingMode mode, const QString &addressField,
+                                                  const QList<admin::AddressBookRow> &rows,
+                                                  app::Dialogs &dialogs)
+{
+    switch (mode) {
+    case AddressingMode::Broadcast:
+        return AddressTarget::broadcast();
+    case AddressingMode::OneAddress: {
+        const AddressFieldCheck check = checkAddressField(addressField);
+        if (!check.value) {
+            dialogs.showMessage(check.message.isEmpty() ? AddressMessages::FieldInvalid
+                                                        : check.message,
+                                AddressMessages::ErrorTitle, app::MessageIcon::Error);
+            return std::nullopt;
+        }
+        return AddressTarget::single(*check.value);
+    }
+    case AddressingMode::Queue:
+        break;
+    }
+    const QString queueText = checkedAddressQueue(rows);
+    if (queueText.isEmpty()) {
+        dialogs.showMessage(AddressMessages::EmptyQueue, app::emptyTitle(),
+                            app::MessageIcon::Error);
+        return std::nullopt;
+    }
+    const qsizetype count = queueText.size() / 3;
+    if (count > kMaxQueuedAddresses) {
+        dialogs.showMessage(AddressMessages::TooManyQueued, AddressMessages::ErrorTitle,
+                            app::MessageIcon::Error);
+        return std::nullopt;
+    }
+    QByteArray queue;
+    queue.reserve(count);
+    for (qsizetype i = 0; i < count; ++i)
+        queue.append(char(queueText.mid(3 * i, 3).toInt()));
+    return AddressTarget::queued(queue);
+}
+
+} // namespace caption::link

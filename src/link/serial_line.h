@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace caption::link {
+
+// The operating system's serial port, always N,8,1. Error results are port error codes
+// (port_errors.h); 0 means success. A failing write, drain or read closes the port.
+class SerialLine
+{
+public:
+    virtual ~SerialLine() = default;
+
+    virtual int open(const QString &devicePath, qint32 baudRate) = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+
+    // Hands the bytes to the port; returns before they have left.
+    virtual int write(const QByteArray &bytes) = 0;
+    // Waits until every written byte has left the port, at most timeoutMs.
+    virtual int drain(int timeoutMs) = 0;
+
+    virtual qint64 bytesWaiting() const = 0;
+    virtual void discardInput() = 0;
+    virtual QByteArray readAll() = 0;
+    // Waits until more input arrives or timeoutMs pass; the window keeps running meanwhile.
+    virtual int waitForInput(int timeoutMs) = 0;
+};
+
+} // namespace caption::link

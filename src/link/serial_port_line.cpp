@@ -1,0 +1,182 @@
+#include "link/serial_port_line.h"
+
+#include "link/port_errors.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+
+#include <cerrno>
+#include <termios.h>
+#include <unistd.h>
+
+namespace caption::link {
+
+SerialPortLine::SerialPortLine()
+{
+    QObject::connect(&m_port, &QSerialPort::errorOccurred, &m_port,
+                     [this](QSerialPort::SerialPortError error) { onError(error); });
+}
+
+SerialPortLine::~SerialPortLine() = default;
+
+int SerialPortLine::openErrorCode(QSerialPort::SerialPortError error, const QString &devicePath)
+{
+    switch (error) {
+    case QSerialPort::NoError:
+        return PortError::None;
+    case QSerialPort::DeviceNotFoundError:
+        return PortError::NotFound;
+    case QSerialPort::PermissionError: {
+        // Qt reports both "locked by another program" and "not allowed" this way.
+        const QByteArray path = QFile::encodeName(devicePath);
+        return ::access(path.constData(), R_OK | W_OK) == 0 ? PortError::InUse
+                                                            : PortError::NoPermission;
+    }
+    case QSerialPort::UnsupportedOperationError:
+        return PortError::InvalidDevice;
+    case QSerialPort::OpenError:
+        return 8013;
+    default:
+        return PortError::LineFailed;
+    }
+}
+
+int SerialPortLine::open(const QString &devicePath, qint32 baudRate)
+{
+    if (m_port.isOpen())
+        return PortError::None;
+    m_failed = false;
+    m_port.setPortName(devicePath);
+    m_port.setBaudRate(baudRate);
+    m_port.setDataBits(QSerialPort::Data8);
+    m_port.setParity(QSerialPort::NoParity);
+    m_port.setStopBits(QSerialPort::OneStop);
+    m_port.setFlowControl(QSerialPort::NoFlowControl);
+    if (!m_port.open(QIODevice::ReadWrite)) {
+        const int code = openErrorCode(m_port.error(), devicePath);
+        m_port.clearError();
+        return code;
+    }
+    return PortError::None;
+}
+
+void SerialPortLine::close()
+{
+    if (m_port.isOpen())
+        m_port.close();
+    m_port.clearError();
+}
+
+bool SerialPortLine::isOpen() const
+{
+    return m_port.isOpen();
+}
+
+void SerialPortLine::onError(QSerialPort::SerialPortError error)
+{
+    switch (error) {
+    case QSerialPort::WriteError:
+    case QSerialPort::ReadError:
+    case QSerialPort::ResourceError:
+        // After a hang-up QSerialPort repeats ReadError without end until the port closes.
+        m_failed = true;
+        if (m_port.isOpen())
+            m_port.close();
+        break;
+    default:
+        break;
+    }
+}
+
+int SerialPortLine::write(const QByteArray &bytes)
+{
+    if (!m_port.isOpen())
+        return m_failed ? PortError::LineFailed : PortError::NeedsOpenPort;
+    if (m_port.write(bytes) != bytes.size()) {
+        close();
+        return PortError::LineFailed;
+    }
+    // Hand what the system takes now to the system, as a plain write() would.
+    m_port.flush();
+    return m_failed ? PortError::LineFailed : PortError::None;
+}
+
+int SerialPortLine::drain(int timeoutMs)
+{
+    if (!m_port.isOpen())
+        return m_failed ? PortError::LineFailed : PortError::NeedsOpenPort;
+    const QDeadlineTimer deadline(timeoutMs);
+    if (m_port.bytesToWrite() > 0) {
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        QObject::connect(&m_port, &QSerialPort::bytesWritten, &loop, [&] {
+            if (m_port.bytesToWrite() == 0)
+                loop.quit();
+        });
+        QObject::connect(&m_port, &QSerialPort::errorOccurred, &loop, [&] {
+            if (m_failed)
+                loop.quit();
+        });
+        timer.start(int(deadline.remainingTime()));
+        loop.exec();
+    }
+    if (m_failed || !m_port.isOpen())
+        return PortError::LineFailed;
+    if (m_port.bytesToWrite() > 0) {
+        close();
+        return PortError::LineFailed;
+    }
+    // Qt's buffer is empty; wait for the UART itself (a pty returns at once).
+    const int handle = int(m_port.handle());
+    int result;
+    do {
+        result = ::tcdrain(handle);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        close();
+        return PortError::LineFailed;
+    }
+    return PortError::None;
+}
+
+qint64 SerialPortLine::bytesWaiting() const
+{
+    return m_port.isOpen() ? m_port.bytesAvailable() : 0;
+}
+
+void SerialPortLine::discardInput()
+{
+    if (!m_port.isOpen())
+        return;
+    m_port.readAll();
+    m_port.clear(QSerialPort::Input);
+}
+
+QByteArray SerialPortLine::readAll()
+{
+    return m_port.isOpen() ? m_port.readAll() : QByteArray();
+}
+
+int SerialPortLine::waitForInput(int timeoutMs)
+{
+    if (!m_port.isOpen())
+        return m_failed ? PortError::LineFailed : PortError::NeedsOpenPort;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&m_port, &QSerialPort::readyRead, &loop, &QEventLoop::quit);
+    QObject::connect(&m_port, &QSerialPort::errorOccurred, &loop, [&] {
+        if (m_failed)
+            loop.quit();
+    });
+    timer.start(qMax(0, timeoutMs));
+    loop.exec();
+    return m_failed ? PortError::LineFailed : PortError::None;
+}
+
+} // namespace caption::link

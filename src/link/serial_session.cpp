@@ -1,0 +1,279 @@
+#include "link/serial_session.h"
+
+#include "app/dialogs.h"
+#include "link/frames.h"
+#include "link/port_errors.h"
+#include "link/serial_line.h"
+#include "store/text_files.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace caption::link {
+
+namespace {
+const QString kErrorTitle = QStringLiteral("错误");
+const QString kComFile = QStringLiteral("COM.TXT");
+const QString kBaudFile = QStringLiteral("BTL.TXT");
+constexpr int kPieceMs = 100;
+constexpr int kLongWriteMs = 1000;
+} // namespace
+
+SerialSession::SerialSession(SerialLine &line, app::Dialogs &dialogs, store::AppPaths paths,
+                             QObject *parent)
+    : QObject(parent), m_line(line), m_dialogs(dialogs), m_paths(std::move(paths))
+{
+    setStatusText(portItemText(), m_settings);
+}
+
+const QStringList &SerialSession::portListItems()
+{
+    static const QStringList items = [] {
+        QStringList list{QStringLiteral("关闭")};
+        for (int n = 1; n <= 12; ++n)
+            list << QStringLiteral("COM%1").arg(n);
+        return list;
+    }();
+    return items;
+}
+
+const QStringList &SerialSession::baudListItems()
+{
+    static const QStringList items{
+        QStringLiteral("1200"),  QStringLiteral("2400"),   QStringLiteral("4800"),
+        QStringLiteral("9600"),  QStringLiteral("19200"),  QStringLiteral("38400"),
+        QStringLiteral("57600"), QStringLiteral("115200"), QStringLiteral("退出")};
+    return items;
+}
+
+qint32 SerialSession::baudRateOf(int baudCode)
+{
+    if (baudCode < 0 || baudCode >= kBaudExitIndex)
+        return 0;
+    return baudListItems().at(baudCode).toInt();
+}
+
+QString SerialSession::settingsFor(qint32 baudRate)
+{
+    return QString::number(baudRate) + QStringLiteral(",N,8,1");
+}
+
+qint32 SerialSession::baudRate() const
+{
+    return m_settings.section(QLatin1Char(','), 0, 0).toInt();
+}
+
+QString SerialSession::devicePath() const
+{
+    return PortMap::load(m_paths.saveFile(QStringLiteral("ports.txt"))).devicePath(m_portNumber);
+}
+
+QString SerialSession::portItemText() const
+{
+    return QStringLiteral("COM%1").arg(m_portNumber);
+}
+
+bool SerialSession::isOpen() const
+{
+    return m_line.isOpen();
+}
+
+int SerialSession::ensureOpen()
+{
+    if (m_line.isOpen())
+        return PortError::None;
+    return m_line.open(devicePath(), baudRate());
+}
+
+void SerialSession::closeQuietly()
+{
+    m_line.close();
+}
+
+int SerialSession::openOrReport()
+{
+    const int code = ensureOpen();
+    if (code != PortError::None)
+        showCommError(code);
+    return code;
+}
+
+int SerialSession::writeFrame(const QByteArray &bytes)
+{
+    return m_line.write(bytes);
+}
+
+qint64 SerialSession::lineTimeMs(qint64 byteCount) const
+{
+    const qint32 rate = qMax(baudRate(), 1);
+    return (byteCount * 10 * 1000 + rate - 1) / rate;
+}
+
+int SerialSession::writeAndDrain(const QByteArray &bytes)
+{
+    // Deadline: twice the line time of the whole frame plus two seconds.
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 deadlineMs = 2 * lineTimeMs(bytes.size()) + 2000;
+    const qint64 piece = qMax<qint64>(16, qint64(baudRate()) / 10 * kPieceMs / 1000);
+    const bool showProgress = lineTimeMs(bytes.size()) > kLongWriteMs;
+    qint64 sent = 0;
+    do {
+        const QByteArray chunk = bytes.mid(sent, piece);
+        int code = m_line.write(chunk);
+        if (code == PortError::None)
+            code = m_line.drain(int(qMax<qint64>(0, deadlineMs - clock.elapsed())));
+        if (code != PortError::None) {
+            m_line.close();
+            return code;
+        }
+        sent += chunk.size();
+        if (showProgress)
+            emit transferProgress(sent, bytes.size());
+    } while (sent < bytes.size());
+    return PortError::None;
+}
+
+int SerialSession::writeAllAndDrain(const QList<QByteArray> &writes)
+{
+    for (const QByteArray &bytes : writes) {
+        if (const int code = writeAndDrain(bytes); code != PortError::None)
+            return code;
+    }
+    return PortError::None;
+}
+
+QString SerialSession::readReplyHex(int n, int limitMs)
+{
+    const QString failed = QStringLiteral("Err");
+    m_line.discardInput();
+    QElapsedTimer sinceLastByte;
+    sinceLastByte.start();
+    qint64 seen = 0;
+    for (;;) {
+        const qint64 waiting = m_line.bytesWaiting();
+        if (waiting == n)
+            break;
+        if (waiting > seen) {
+            // The limit counts from the last moment the count grew.
+            seen = waiting;
+            sinceLastByte.restart();
+            continue;
+        }
+        const qint64 left = limitMs - sinceLastByte.elapsed();
+        if (left < 0) {
+            m_line.discardInput();
+            return failed;
+        }
+        if (m_line.waitForInput(int(left) + 1) != PortError::None)
+            return failed;
+    }
+    const QByteArray reply = m_line.readAll().left(n);
+    m_line.discardInput();
+    return QString::fromLatin1(reply.toHex().toUpper());
+}
+
+void SerialSession::showCommError(int code)
+{
+    const QString message = commErrorMessage(code, portItemText());
+    if (message.isEmpty())
+        return;
+    m_dialogs.showMessage(message, kErrorTitle, app::MessageIcon::Error);
+    if (code == PortError::NotFound)
+        selectPort(kPortClosedIndex, false);
+}
+
+void SerialSession::setStatusText(const QString &portItem, const QString &settings)
+{
+    m_statusText =
+        QStringLiteral("  串 口：") + portItem + QStringLiteral("\r\n 波特率：") + settings;
+    emit portStatusChanged(m_statusText);
+}
+
+void SerialSession::setPortListIndex(int index)
+{
+    if (m_portListIndex == index)
+        return;
+    m_portListIndex = index;
+    emit portListIndexChanged(index);
+}
+
+void SerialSession::selectPort(int index, bool secondaryShown)
+{
+    if (index < 0 || index >= portListItems().size())
+        return;
+    setPortListIndex(index);
+    if (index == kPortClosedIndex) {
+        // "关闭" neither closes nor forgets the port.
+        setStatusText(portListItems().at(index), m_settings);
+        m_paths.ensureSaveFolder();
+        (void)store::writeText(m_paths.saveFile(kComFile), QStringLiteral("0"));
+        return;
+    }
+    m_portNumber = index;
+    if (!secondaryShown) {
+        // Open and close at once: the port exists and is free.
+        if (const int code = ensureOpen(); code != PortError::None) {
+            showCommError(code);
+            return;
+        }
+        closeQuietly();
+    }
+    m_paths.ensureSaveFolder();
+    closeQuietly();
+    (void)store::writeText(m_paths.saveFile(kComFile), QString::number(index));
+    m_portNumber = index;
+    setStatusText(portListItems().at(index), m_settings);
+}
+
+void SerialSession::selectBaud(int index, bool secondaryShown)
+{
+    if (index < 0 || index > kBaudExitIndex)
+        return;
+    if (index == kBaudExitIndex)
+        return;
+    m_baudListIndex = index;
+    emit baudListIndexChanged(index);
+    setStatusText(portListItems().value(m_portListIndex), settingsFor(baudRateOf(index)));
+    if (secondaryShown)
+        return;
+    m_paths.ensureSaveFolder();
+    if (openOrReport() != PortError::None)
+        return;
+    const int code = sendBaudChange(index);
+    closeQuietly();
+    if (code != PortError::None) {
+        showCommError(code);
+        return;
+    }
+    (void)store::writeText(m_paths.saveFile(kBaudFile), QString::number(index));
+    m_settings = settingsFor(baudRateOf(index));
+}
+
+int SerialSession::sendBaudChange(int baudCode)
+{
+    return writeAndDrain(buildBaudChange(baudCode));
+}
+
+void SerialSession::pause(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+OperationGuard::OperationGuard(SerialSession &session)
+    : m_session(session), m_acquired(!session.m_busy)
+{
+    if (m_acquired)
+        m_session.m_busy = true;
+}
+
+OperationGuard::~OperationGuard()
+{
+    if (m_acquired)
+        m_session.m_busy = false;
+}
+
+} // namespace caption::link

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "link/port_map.h"
+#include "store/app_paths.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+namespace caption::app {
+class Dialogs;
+}
+
+namespace caption::link {
+
+class SerialLine;
+
+// The console's one serial port: which port, at which settings, opened and closed around
+// each operation, and the one table through which its errors reach the operator.
+class SerialSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    SerialSession(SerialLine &line, app::Dialogs &dialogs, store::AppPaths paths,
+                  QObject *parent = nullptr);
+
+    static constexpr int kPortClosedIndex = 0;
+    static constexpr int kBaudExitIndex = 8;
+    static constexpr int kDefaultBaudCode = 7;
+    static const QStringList &portListItems();
+    static const QStringList &baudListItems();
+    // The rate of a baud code 0-7 (the baud list position).
+    static qint32 baudRateOf(int baudCode);
+    static QString settingsFor(qint32 baudRate);
+
+    int portNumber() const { return m_portNumber; }
+    void setPortNumber(int number) { m_portNumber = number; }
+    QString settings() const { return m_settings; }
+    void setSettings(const QString &settings) { m_settings = settings; }
+    qint32 baudRate() const;
+    QString devicePath() const;
+    QString portItemText() const;
+
+    int portListIndex() const { return m_portListIndex; }
+    int baudListIndex() const { return m_baudListIndex; }
+    QString portStatusText() const { return m_statusText; }
+
+    bool isOpen() const;
+    // True while an operation runs; operator actions are ignored meanwhile.
+    bool isBusy() const { return m_busy; }
+
+    // 0, or the error code of the failed open; reports nothing.
+    int ensureOpen();
+    void closeQuietly();
+    // As ensureOpen, but shows the error itself.
+    int openOrReport();
+
+    int writeFrame(const QByteArray &bytes);
+    // Writes and waits until the bytes have left the port; a long frame goes out in pieces
+    // of about 100 ms of line time. A failure closes the port.
+    int writeAndDrain(const QByteArray &bytes);
+    // writeAndDrain of each write in turn, stopping at the first failure.
+    int writeAllAndDrain(const QList<QByteArray> &writes);
+
+    // Exactly n reply bytes as upper-case hexadecimal, or "Err" when the waiting count does
+    // not reach exactly n within limitMs of the last byte that arrived.
+    QString readReplyHex(int n, int limitMs);
+
+    void showCommError(int code);
+
+    // The handlers of the port list and the baud list. While the secondary window is shown
+    // they only restore the choice and talk to no device.
+    void selectPort(int index, bool secondaryShown);
+    void selectBaud(int index, bool secondaryShown);
+    int sendBaudChange(int baudCode);
+
+    // A pause during which the window keeps running.
+    void pause(int milliseconds);
+
+    // Milliseconds the bytes take on the line at the current rate (10 bits a byte).
+    qint64 lineTimeMs(qint64 byteCount) const;
+
+signals:
+    void portStatusChanged(const QString &text);
+    void portListIndexChanged(int index);
+    void baudListIndexChanged(int index);
+    void transferProgress(qint64 sent, qint64 total);
+
+private:
+    friend class OperationGuard;
+
+    void setStatusText(const QString &portItem, const QString &settings);
+    void setPortListIndex(int index);
+
+    SerialLine &m_line;
+    app::Dialogs &m_dialogs;
+    store::AppPaths m_paths;
+    int m_portNumber = 1;
+    QString m_settings = settingsFor(115200);
+    int m_portListIndex = 1;
+    int m_baudListIndex = kDefaultBaudCode;
+    QString m_statusText;
+    bool m_busy = false;
+};
+
+// Marks one operation as running; a second one started meanwhile does not acquire it.
+class OperationGuard
+{
+public:
+    explicit OperationGuard(SerialSession &session);
+    ~OperationGuard();
+    OperationGuard(const OperationGuard &) = delete;
+    OperationGuard &operator=(const OperationGuard &) = delete;
+
+    bool acquired() const { return m_acquired; }
+
+private:
+    SerialSession &m_session;
+    bool m_acquired;
+};
+
+} // namespace caption::link

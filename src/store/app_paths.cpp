@@ -1,0 +1,47 @@
+#include "store/app_paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace caption::store {
+
+AppPaths::AppPaths(QString programFolder) : m_programFolder(QDir::cleanPath(programFolder)) {}
+
+AppPaths AppPaths::fromArguments(const QStringList &arguments)
+{
+    const qsizetype at = arguments.indexOf(QStringLiteral("--data-dir"));
+    if (at >= 0 && at + 1 < arguments.size())
+        return AppPaths(QDir(arguments.at(at + 1)).absolutePath());
+    for (const QString &argument : arguments) {
+        if (argument.startsWith(QLatin1String("--data-dir=")))
+            return AppPaths(QDir(argument.mid(11)).absolutePath());
+    }
+    return AppPaths(QCoreApplication::applicationDirPath());
+}
+
+QString AppPaths::saveFolder() const
+{
+    return m_programFolder + QStringLiteral("/savefiles");
+}
+
+QString AppPaths::saveFile(const QString &name) const
+{
+    return saveFolder() + QLatin1Char('/') + name;
+}
+
+QString AppPaths::helpFolder() const
+{
+    return m_programFolder + QStringLiteral("/help");
+}
+
+QString AppPaths::addressBookFile() const
+{
+    return m_programFolder + QStringLiteral("/data.txt");
+}
+
+bool AppPaths::ensureSaveFolder() const
+{
+    return QDir().mkpath(saveFolder());
+}
+
+} // namespace caption::store

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Text files in code page 936 with CR LF line ends, each written whole.
+namespace caption::store {
+
+// The lines of a file split at CR LF; a final CR LF ends the last line rather than
+// starting an empty one. Nothing when the file is missing or unreadable.
+std::optional<QStringList> readLines(const QString &path);
+
+// The first line, or nothing when the file is missing.
+std::optional<QString> readFirstLine(const QString &path);
+
+// Writes the text as it stands (no line break added) through a save file, so a crash or a
+// full disk leaves the previous file in place. False when the file could not be written.
+[[nodiscard]] bool writeText(const QString &path, const QString &text);
+
+// The lines joined by CR LF, without a break after the last.
+[[nodiscard]] bool writeLines(const QString &path, const QStringList &lines);
+
+QByteArray toGbk(const QString &text);
+QString fromGbk(const QByteArray &bytes);
+
+} // namespace caption::store

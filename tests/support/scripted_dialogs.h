@@ -1,0 +1,46 @@
+#pragma once
+
+#include "app/dialogs.h"
+
+#include <QList>
+#include <QQueue>
+
+namespace caption::test {
+
+// Records every message and answers questions and file dialogs from a script.
+class ScriptedDialogs final : public app::Dialogs
+{
+public:
+    enum class Kind { Message, Question, Notice, FileDialog };
+    struct Shown
+    {
+        Kind kind;
+        QString text;
+        QString title;
+        app::MessageIcon icon = app::MessageIcon::None;
+        bool noIsDefault = false;
+        int seconds = 0;
+    };
+
+    void showMessage(const QString &text, const QString &title, app::MessageIcon icon) override;
+    bool askYesNo(const QString &text, const QString &title, app::MessageIcon icon,
+                  bool noIsDefault) override;
+    void showTimedNotice(const QString &text, const QString &title, int seconds) override;
+    QString chooseOpenFile(const QString &caption, const QString &folder,
+                           const QStringList &filters) override;
+
+    // Answers for the next questions; a question with no answer left is answered No.
+    void answer(bool yes) { m_answers.enqueue(yes); }
+    void chooseFile(const QString &path) { m_files.enqueue(path); }
+
+    const QList<Shown> &shown() const { return m_shown; }
+    QStringList texts() const;
+    void clear() { m_shown.clear(); }
+
+private:
+    QList<Shown> m_shown;
+    QQueue<bool> m_answers;
+    QQueue<QString> m_files;
+};
+
+} // namespace caption::test
