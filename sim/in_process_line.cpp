@@ -34,11 +34,12 @@ InProcessLine::~InProcessLine()
 
 bool InProcessLine::start(QString *error)
 {
+    m_context.moveToThread(&m_thread);
     m_thread.start();
     bool started = false;
     QString failure;
     QMetaObject::invokeMethod(
-        &m_thread,
+        &m_context,
         [&] {
             m_line = new VirtualLine(m_options);
             QObject::connect(m_line, &VirtualLine::frameApplied, m_line,

@@ -35,6 +35,7 @@ public:
 private:
     LineOptions m_options;
     QThread m_thread;
+    QObject m_context; // lives on the line's thread; work for that thread is queued to it
     VirtualLine *m_line = nullptr;
     mutable QMutex m_mutex;
     QList<Frame> m_frames;

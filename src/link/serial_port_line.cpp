@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -64,8 +65,21 @@ int SerialPortLine::open(const QString &devicePath, qint32 baudRate)
 
 void SerialPortLine::close()
 {
-    if (m_port.isOpen())
-        m_port.close();
+    if (!m_port.isOpen()) {
+        m_port.clearError();
+        return;
+    }
+    // QSerialPort puts back the settings it found at open. Leave the line at the rate it was
+    // used at instead: an adapter may still be sending the last bytes, which must not change
+    // rate under way.
+    const int handle = int(m_port.handle());
+    termios used{};
+    const int keep = ::tcgetattr(handle, &used) == 0 ? ::fcntl(handle, F_DUPFD_CLOEXEC, 0) : -1;
+    m_port.close();
+    if (keep >= 0) {
+        ::tcsetattr(keep, TCSANOW, &used);
+        ::close(keep);
+    }
     m_port.clearError();
 }
 

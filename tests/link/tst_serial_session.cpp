@@ -1,0 +1,322 @@
+#include "line_fixture.h"
+#include "link/frames.h"
+#include "link/port_errors.h"
+#include "store/text_files.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace caption;
+using namespace caption::link;
+
+namespace {
+
+QByteArray hex(const char *text)
+{
+    return QByteArray::fromHex(text);
+}
+
+QString fileText(const test::LineFixture &f, const QString &name)
+{
+    return store::readFirstLine(f.paths.saveFile(name)).value_or(QStringLiteral("<missing>"));
+}
+
+} // namespace
+
+class SerialSessionTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readReplyHex_data();
+    void readReplyHex();
+    void devicesAnswerReads();
+    void severalDevicesAnswerTogether();
+    void missingPortFallsBackToClosed();
+    void portInUseByAnotherProgram();
+    void notASerialPort();
+    void choosingAPort();
+    void closedChoiceKeepsThePort();
+    void restoreWhileSecondaryShownTalksToNoDevice();
+    void baudChoiceSwitchesDeviceAndConsole();
+    void baudChoiceWhileSecondaryShownOnlyShowsIt();
+    void frameAtAnotherRateIsIgnored();
+    void droppedLineEndsTheOperation();
+    void operationsDoNotOverlap();
+};
+
+void SerialSessionTest::readReplyHex_data()
+{
+    QTest::addColumn<QList<QByteArray>>("parts");
+    QTest::addColumn<QList<int>>("delays");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("expected");
+
+    // Gaps of 60 ms under a limit of 100 ms: the reply takes 180 ms in all and still counts.
+    QTest::newRow("bursts within the limit")
+        << QList<QByteArray>{hex("01"), hex("02"), hex("03"), hex("0A")}
+        << QList<int>{10, 70, 130, 190} << 4 << 100 << "0102030A";
+    QTest::newRow("gap beyond the limit")
+        << QList<QByteArray>{hex("01"), hex("02")} << QList<int>{10, 200} << 2 << 100 << "Err";
+    QTest::newRow("surplus never equals n")
+        << QList<QByteArray>{hex("0102FF")} << QList<int>{10} << 2 << 100 << "Err";
+    QTest::newRow("0A and FF") << QList<QByteArray>{hex("0AFF")} << QList<int>{10} << 2 << 100
+                               << "0AFF";
+    QTest::newRow("silence") << QList<QByteArray>{} << QList<int>{} << 1 << 150 << "Err";
+}
+
+void SerialSessionTest::readReplyHex()
+{
+    QFETCH(QList<QByteArray>, parts);
+    QFETCH(QList<int>, delays);
+    QFETCH(int, count);
+    QFETCH(int, limit);
+    QFETCH(QString, expected);
+
+    test::LineFixture f;
+    QVERIFY(f.started);
+    QCOMPARE(f.session->ensureOpen(), 0);
+    // Bytes left over from an earlier exchange are thrown away and do not count.
+    f.line->sendRaw(hex("5555"));
+    QTest::qWait(50);
+    for (qsizetype i = 0; i < parts.size(); ++i)
+        f.line->sendRaw(parts.at(i), delays.at(i));
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(f.session->readReplyHex(count, limit), expected);
+    if (expected == QLatin1String("Err"))
+        QVERIFY(clock.elapsed() > limit);
+    f.session->closeQuietly();
+}
+
+void SerialSessionTest::devicesAnswerReads()
+{
+    test::LineFixture f;
+    QVERIFY(f.started);
+    QCOMPARE(f.session->ensureOpen(), 0);
+    QCOMPARE(f.session->writeFrame(hex("5A5BFF120000")), 0);
+    QCOMPARE(f.session->readReplyHex(1, 150), QStringLiteral("01"));
+    QCOMPARE(f.session->writeFrame(hex("5A5BFF100102")), 0);
+    QCOMPARE(f.session->readReplyHex(1, 150), QStringLiteral("12"));
+    // Another address: nobody answers.
+    QCOMPARE(f.session->writeAndDrain(hex("5A5B02120000")), 0);
+    QCOMPARE(f.session->readReplyHex(1, 150), QStringLiteral("Err"));
+    f.session->closeQuietly();
+    QVERIFY(f.line->waitForFrames(3));
+}
+
+void SerialSessionTest::severalDevicesAnswerTogether()
+{
+    sim::LineOptions options = test::LineFixture::defaultOptions();
+    options.devices.append(sim::DeviceConfig{2, 115200, 0x12});
+    test::LineFixture f(options);
+    QVERIFY(f.started);
+    QCOMPARE(f.session->ensureOpen(), 0);
+    QCOMPARE(f.session->writeFrame(hex("5A5BFF120000")), 0);
+    QCOMPARE(f.session->readReplyHex(1, 150), QStringLiteral("Err"));
+    QCOMPARE(f.session->writeFrame(hex("5A5B02120000")), 0);
+    QCOMPARE(f.session->readReplyHex(1, 150), QStringLiteral("02"));
+    f.session->closeQuietly();
+}
+
+void SerialSessionTest::missingPortFallsBackToClosed()
+{
+    test::LineFixture f;
+    f.mapPort(2, f.folder.filePath(QStringLiteral("no-such-port")));
+    QSignalSpy listIndex(f.session.get(), &SerialSession::portListIndexChanged);
+    f.session->selectPort(2, false);
+
+    QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("该串口不存在！")});
+    QCOMPARE(f.dialogs.shown().first().title, QStringLiteral("错误"));
+    QCOMPARE(f.dialogs.shown().first().icon, app::MessageIcon::Error);
+    QCOMPARE(f.session->portListIndex(), 0);
+    QCOMPARE(listIndex.last().first().toInt(), 0);
+    QCOMPARE(fileText(f, QStringLiteral("COM.TXT")), QStringLiteral("0"));
+    QVERIFY(f.session->portStatusText().startsWith(QStringLiteral("  串 口：关闭\r\n")));
+}
+
+void SerialSessionTest::portInUseByAnotherProgram()
+{
+    test::LineFixture f;
+    QVERIFY(f.started);
+    QProcess holder;
+    holder.start(qEnvironmentVariable("PORT_HOLDER"), {f.line->portPath()});
+    QVERIFY(holder.waitForReadyRead(5000));
+    QCOMPARE(holder.readLine().trimmed(), QByteArray("open"));
+
+    f.session->selectPort(1, false);
+    QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("串口COM1已被其它程序占用")});
+    QCOMPARE(f.session->portListIndex(), 1);
+    QCOMPARE(fileText(f, QStringLiteral("COM.TXT")), QStringLiteral("<missing>"));
+
+    holder.closeWriteChannel();
+    QVERIFY(holder.waitForFinished(5000));
+    f.dialogs.clear();
+    f.session->selectPort(1, false);
+    QVERIFY(f.dialogs.shown().isEmpty());
+    QCOMPARE(fileText(f, QStringLiteral("COM.TXT")), QStringLiteral("1"));
+}
+
+void SerialSessionTest::notASerialPort()
+{
+    test::LineFixture f;
+    const QString plainFile = f.folder.filePath(QStringLiteral("plain.txt"));
+    QVERIFY(store::writeText(plainFile, QStringLiteral("x")));
+    f.mapPort(3, plainFile);
+    f.session->setPortNumber(3);
+    QCOMPARE(f.session->ensureOpen(), PortError::InvalidDevice);
+    QCOMPARE(f.session->openOrReport(), PortError::InvalidDevice);
+    QCOMPARE(f.dialogs.texts(),
+             QStringList{QStringLiteral("The device identifier is invalid or unsupported")});
+    QVERIFY(!f.session->isOpen());
+}
+
+void SerialSessionTest::choosingAPort()
+{
+    test::LineFixture f;
+    QVERIFY(f.started);
+    QSignalSpy status(f.session.get(), &SerialSession::portStatusChanged);
+    f.session->selectPort(1, false);
+    QVERIFY(f.dialogs.shown().isEmpty());
+    QVERIFY(!f.session->isOpen());
+    QCOMPARE(fileText(f, QStringLiteral("COM.TXT")), QStringLiteral("1"));
+    QCOMPARE(f.session->portStatusText(), QStringLiteral("  串 口：COM1\r\n 波特率：115200,N,8,1"));
+    QCOMPARE(status.size(), 1);
+    // Opening and closing wrote nothing to the line.
+    QTest::qWait(50);
+    QVERIFY(f.line->frames().isEmpty());
+}
+
+void SerialSessionTest::closedChoiceKeepsThePort()
+{
+    test::LineFixture f;
+    QVERIFY(f.started);
+    f.session->selectPort(1, false);
+    f.session->selectPort(0, false);
+    QCOMPARE(fileText(f, QStringLiteral("COM.TXT")), QStringLiteral("0"));
+    QCOMPARE(f.session->portStatusText(), QStringLiteral("  串 口：关闭\r\n 波特率：115200,N,8,1"));
+    QCOMPARE(f.session->portNumber(), 1);
+    // Later operations still open the last port.
+    QCOMPARE(f.session->ensureOpen(), 0);
+    f.session->closeQuietly();
+}
+
+void SerialSessionTest::restoreWhileSecondaryShownTalksToNoDevice()
+{
+    test::LineFixture f;
+    f.mapPort(2, f.folder.filePath(QStringLiteral("no-such-port")));
+    f.session->selectPort(2, true);
+    QVERIFY(f.dialogs.shown().isEmpty());
+    QCOMPARE(f.session->portListIndex(), 2);
+    QCOMPARE(fileText(f, QStringLiteral("COM.TXT")), QStringLiteral("2"));
+    QCOMPARE(f.session->portStatusText(), QStringLiteral("  串 口：COM2\r\n 波特率：115200,N,8,1"));
+}
+
+void SerialSessionTest::baudChoiceSwitchesDeviceAndConsole()
+{
+    test::LineFixture f;
+    QVERIFY(f.started);
+    f.session->selectPort(1, false);
+    f.session->selectBaud(3, false);
+    QVERIFY(f.dialogs.shown().isEmpty());
+    QVERIFY(f.line->waitForFrames(1));
+    const sim::Frame change = f.line->frames().first();
+    QCOMPARE(change.bytes.left(4), hex("5A5BFF17"));
+    QCOMPARE(change.at(4), kBaudChangeConfirmation);
+    QCOMPARE(change.at(5), quint8(3));
+    QCOMPARE(change.baudRate, 115200); // sent at the old rate
+    QCOMPARE(f.line->deviceState(0).baudRate, 9600);
+    QCOMPARE(fileText(f, QStringLiteral("BTL.TXT")), QStringLiteral("3"));
+    QCOMPARE(f.session->settings(), QStringLiteral("9600,N,8,1"));
+    QCOMPARE(f.session->portStatusText(), QStringLiteral("  串 口：COM1\r\n 波特率：9600,N,8,1"));
+
+    // Console and device now meet at 9600.
+    QCOMPARE(f.session->ensureOpen(), 0);
+    QCOMPARE(f.session->writeFrame(hex("5A5BFF120000")), 0);
+    QCOMPARE(f.session->readReplyHex(1, 150), QStringLiteral("01"));
+    f.session->closeQuietly();
+
+    // "退出" changes nothing.
+    f.session->selectBaud(SerialSession::kBaudExitIndex, false);
+    QCOMPARE(f.session->portStatusText(), QStringLiteral("  串 口：COM1\r\n 波特率：9600,N,8,1"));
+    QCOMPARE(fileText(f, QStringLiteral("BTL.TXT")), QStringLiteral("3"));
+}
+
+void SerialSessionTest::baudChoiceWhileSecondaryShownOnlyShowsIt()
+{
+    test::LineFixture f;
+    QVERIFY(f.started);
+    f.session->selectBaud(3, true);
+    QCOMPARE(f.session->portStatusText(), QStringLiteral("  串 口：COM1\r\n 波特率：9600,N,8,1"));
+    QCOMPARE(f.session->settings(), QStringLiteral("115200,N,8,1"));
+    QCOMPARE(f.session->baudListIndex(), 3);
+    QCOMPARE(fileText(f, QStringLiteral("BTL.TXT")), QStringLiteral("<missing>"));
+    QTest::qWait(50);
+    QVERIFY(f.line->frames().isEmpty());
+}
+
+void SerialSessionTest::frameAtAnotherRateIsIgnored()
+{
+    test::LineFixture f;
+    QVERIFY(f.started);
+    f.session->setSettings(SerialSession::settingsFor(9600));
+    QCOMPARE(f.session->ensureOpen(), 0);
+    QCOMPARE(f.session->writeAndDrain(hex("5A5BFF190000")), 0);
+    QCOMPARE(f.session->readReplyHex(1, 50), QStringLiteral("Err"));
+    f.session->closeQuietly();
+    QVERIFY(f.line->waitForFrames(1));
+    QCOMPARE(f.line->frames().first().baudRate, 9600);
+    QVERIFY(f.line->logLines().first().contains(QStringLiteral("ignored at this rate by 1")));
+    QVERIFY(f.line->deviceState(0).captionsOn);
+}
+
+void SerialSessionTest::droppedLineEndsTheOperation()
+{
+    sim::LineOptions options = test::LineFixture::defaultOptions();
+    options.pace = true;
+    options.hangupAfter = 2000;
+    test::LineFixture f(options);
+    QVERIFY(f.started);
+
+    // More than the pty holds (about 18 KB), so the drop comes while the console writes.
+    const QByteArray picture(40000, '\x55');
+    QCOMPARE(f.session->ensureOpen(), 0);
+    QElapsedTimer clock;
+    clock.start();
+    const int code = f.session->writeAndDrain(picture);
+    const qint64 deadline = 2 * f.session->lineTimeMs(picture.size()) + 2000;
+    QCOMPARE(code, PortError::LineFailed);
+    QVERIFY2(clock.elapsed() < deadline / 2, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!f.session->isOpen());
+    f.session->showCommError(code);
+    QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("Error reading comm device")});
+
+    // Once the line is back the next operation goes through.
+    QVERIFY(f.line->waitForRestore());
+    f.line->clearFrames();
+    QCOMPARE(f.session->ensureOpen(), 0);
+    QCOMPARE(f.session->writeAndDrain(hex("5A5BFF190100")), 0);
+    f.session->closeQuietly();
+    QVERIFY(f.line->waitForFrames(1));
+    QCOMPARE(f.line->frames().first().bytes, hex("5A5BFF190100"));
+}
+
+void SerialSessionTest::operationsDoNotOverlap()
+{
+    test::LineFixture f;
+    OperationGuard first(*f.session);
+    QVERIFY(first.acquired());
+    QVERIFY(f.session->isBusy());
+    {
+        OperationGuard second(*f.session);
+        QVERIFY(!second.acquired());
+    }
+    QVERIFY(f.session->isBusy());
+}
+
+QTEST_GUILESS_MAIN(SerialSessionTest)
+#include "tst_serial_session.moc"
