@@ -1,0 +1,226 @@
+#include "line_fixture.h"
+#include "sim/device_model.h"
+#include "sim/frame_splitter.h"
+#include "store/text_files.h"
+
+#include <QProcess>
+#include <QTest>
+
+using namespace caption;
+using namespace caption::sim;
+
+namespace {
+
+QByteArray hex(const char *text)
+{
+    return QByteArray::fromHex(text);
+}
+
+// Every command as its layout puts it on the wire, data blocks included.
+const QList<std::pair<const char *, QByteArray>> &everyCommand()
+{
+    static const QList<std::pair<const char *, QByteArray>> frames{
+        {"10 read version", hex("5A5BFF100102")},
+        {"11 write address", hex("5A5BFF110007")},
+        {"12 read address", hex("5A5B03120000")},
+        {"13 display function, queue", hex("5A5BFF13000A02" "0102")},
+        {"15 restart", hex("5A5BFF150500")},
+        {"17 baud change", hex("5A5BFF17A503")},
+        {"19 captions off, queue", hex("5A5BFF190002" "0102")},
+        {"20 scroll parameters", hex("5A5BFF2000" "1A009601100203050C0001003C")},
+        {"22 scroll text", hex("5A5BFF220000" "000004" "A3C1A3C2")},
+        {"23 static text", hex("5A5BFF230000050300963004" "A3C1A3C2")},
+        {"24 auto-close, queue", hex("5A5BFF2402000A01" "0307")},
+        {"80 shortcut", hex("5A5BFF800000000C0001" "FE000004B0A1B0A2FE010004")},
+        {"81 small message", hex("5A5BFF8101010102000001") + QByteArray(128, '\x0F')
+                                 + hex("010101A1F2A1EE")},
+        {"83 call message", hex("5A5BFF8300020000")},
+        {"84 read status", hex("5A5B0184FE")},
+        {"85 call in front", hex("5A5BFF8501020000")},
+        {"87 call shortcut", hex("5A5BFF87030000")},
+        {"88 picture", hex("5A5BFF880200030300963002" "0000") + QByteArray(6, '\x81')},
+        {"89 call picture", hex("5A5BFF890001000" "12C")},
+        {"8B picture parameters", hex("5A5BFF8B03009630020001")},
+    };
+    return frames;
+}
+
+Frame frameOf(const QByteArray &bytes)
+{
+    FrameSplitter splitter;
+    const QList<Frame> frames = splitter.feed(bytes, 115200);
+    return frames.isEmpty() ? Frame{} : frames.first();
+}
+
+} // namespace
+
+class VirtualDeviceTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void splitsEveryCommand_data();
+    void splitsEveryCommand();
+    void splitsAStreamCutAnywhere();
+    void skipsBytesThatStartNoFrame();
+    void queueDecidesWhoApplies();
+    void scrollTextAndStatusReply();
+    void storesAndCalls();
+    void captionSimProgram();
+    void captionSimRefusesBadDevice();
+};
+
+void VirtualDeviceTest::splitsEveryCommand_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    for (const auto &[name, bytes] : everyCommand())
+        QTest::newRow(name) << bytes;
+}
+
+void VirtualDeviceTest::splitsEveryCommand()
+{
+    QFETCH(QByteArray, bytes);
+    FrameSplitter splitter;
+    // All but the last byte: the frame is not complete yet.
+    QVERIFY(splitter.feed(bytes.chopped(1), 115200).isEmpty());
+    const QList<Frame> frames = splitter.feed(bytes.right(1), 115200);
+    QCOMPARE(frames.size(), 1);
+    QCOMPARE(frames.first().bytes, bytes);
+    QCOMPARE(frames.first().command(), quint8(bytes.at(3)));
+    QCOMPARE(splitter.pendingBytes(), 0);
+    QCOMPARE(splitter.skippedBytes(), 0);
+}
+
+void VirtualDeviceTest::splitsAStreamCutAnywhere()
+{
+    QByteArray stream;
+    for (const auto &entry : everyCommand())
+        stream += entry.second;
+    for (const int piece : {1, 7, 64}) {
+        FrameSplitter splitter;
+        QList<Frame> frames;
+        for (qsizetype at = 0; at < stream.size(); at += piece)
+            frames += splitter.feed(stream.mid(at, piece), 9600);
+        QCOMPARE(frames.size(), everyCommand().size());
+        for (qsizetype i = 0; i < frames.size(); ++i)
+            QCOMPARE(frames.at(i).bytes, everyCommand().at(i).second);
+    }
+}
+
+void VirtualDeviceTest::skipsBytesThatStartNoFrame()
+{
+    FrameSplitter splitter;
+    // Noise, a start byte pair with an unknown command, then a real frame.
+    const QList<Frame> frames = splitter.feed(hex("00FF5A5A5B01" "5A5BFF190100"), 115200);
+    QCOMPARE(frames.size(), 1);
+    QCOMPARE(frames.first().bytes, hex("5A5BFF190100"));
+    QCOMPARE(splitter.skippedBytes(), 6);
+}
+
+void VirtualDeviceTest::queueDecidesWhoApplies()
+{
+    const Frame queued = frameOf(hex("5A5BFF190002" "0307"));
+    const Frame direct = frameOf(hex("5A5B05190000"));
+    const Frame all = frameOf(hex("5A5BFF190000"));
+    const VirtualDevice seven(DeviceConfig{7, 115200, 0x10});
+    const VirtualDevice five(DeviceConfig{5, 115200, 0x10});
+    QVERIFY(seven.isAddressedBy(queued));
+    QVERIFY(!five.isAddressedBy(queued));
+    QVERIFY(five.isAddressedBy(direct));
+    QVERIFY(!seven.isAddressedBy(direct));
+    QVERIFY(seven.isAddressedBy(all) && five.isAddressedBy(all));
+}
+
+void VirtualDeviceTest::scrollTextAndStatusReply()
+{
+    VirtualDevice device(DeviceConfig{1, 115200, 0x10});
+    device.apply(frameOf(hex("5A5BFF220000" "000004" "A3C1A3C2")));
+    device.apply(frameOf(hex("5A5BFF220001" "010002" "A3C3")));
+    QCOMPARE(device.state().scrollCodes, hex("A3C1A3C2A3C3"));
+    QCOMPARE(device.state().lastOperation, quint16(0x8300)); // appended, small
+
+    const QList<QByteArray> reply = device.apply(frameOf(hex("5A5B0184FE")));
+    QCOMPARE(reply.size(), 2);
+    QCOMPARE(reply.at(0), hex("000601"));
+    QCOMPARE(reply.at(1).size(), 6 + 39);
+    QCOMPARE(reply.at(1).left(6), hex("A3C1A3C2A3C3"));
+    QCOMPARE(reply.at(1).mid(6 + 36, 2), hex("8300"));
+
+    device.apply(frameOf(hex("5A5BFF8501050000")));
+    QCOMPARE(device.state().lastOperation, quint16(0x8705));
+    device.apply(frameOf(hex("5A5BFF87030000")));
+    QCOMPARE(device.state().lastOperation, quint16(3));
+}
+
+void VirtualDeviceTest::storesAndCalls()
+{
+    VirtualDevice device(DeviceConfig{1, 115200, 0x10});
+    for (const auto &entry : everyCommand())
+        device.apply(frameOf(entry.second));
+    const DeviceState &s = device.state();
+    QCOMPARE(s.address, quint8(7));        // 0x11 wrote 7
+    QCOMPARE(s.baudRate, 9600);            // 0x17 code 3
+    QCOMPARE(s.smallMessages[2].size(), 135); // slot byte 2
+    QCOMPARE(s.shortcuts[0], hex("FE000004B0A1B0A2FE010004"));
+    QCOMPARE(s.pictures[2].height, quint16(3));
+    QCOMPARE(s.pictures[2].horizontalOffset, quint8(3)); // 0x8B changed page 1
+    QCOMPARE(s.currentPage, quint8(3));                  // 0x89 showed page 2
+    QCOMPARE(s.autoCloseSeconds, quint16(10));
+    QCOMPARE(s.repetitions, quint8(0x1A));
+    QVERIFY(!s.captionsOn);
+    QCOMPARE(s.restarts, 1);
+}
+
+void VirtualDeviceTest::captionSimProgram()
+{
+    QTemporaryDir folder;
+    const QString link = folder.filePath(QStringLiteral("line"));
+    const QString log = folder.filePath(QStringLiteral("sim.log"));
+    QProcess sim;
+    sim.start(qEnvironmentVariable("CAPTION_SIM"),
+              {QStringLiteral("--device"), QStringLiteral("7@9600:12"), QStringLiteral("--link"),
+               link, QStringLiteral("--log"), log});
+    QVERIFY(sim.waitForReadyRead(5000));
+    QVERIFY(sim.readLine().startsWith("/dev/pts/"));
+
+    test::ScriptedDialogs dialogs;
+    const store::AppPaths paths(folder.path());
+    paths.ensureSaveFolder();
+    QVERIFY(store::writeText(paths.saveFile(QStringLiteral("ports.txt")),
+                             QStringLiteral("COM1=") + link));
+    link::SerialPortLine line;
+    link::SerialSession session(line, dialogs, paths);
+    session.setSettings(link::SerialSession::settingsFor(9600));
+    QCOMPARE(session.ensureOpen(), 0);
+    QCOMPARE(session.writeFrame(hex("5A5BFF120000")), 0);
+    QCOMPARE(session.readReplyHex(1, 150), QStringLiteral("07"));
+    QCOMPARE(session.writeFrame(hex("5A5BFF100102")), 0);
+    QCOMPARE(session.readReplyHex(1, 150), QStringLiteral("12"));
+    QCOMPARE(session.writeAndDrain(hex("5A5BFF220000" "000004" "A3C1A3C2")), 0);
+    session.closeQuietly();
+    QTest::qWait(100);
+    sim.terminate();
+    QVERIFY(sim.waitForFinished(5000));
+    QCOMPARE(sim.exitStatus(), QProcess::NormalExit);
+
+    QFile file(log);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(lines.at(0).contains(QStringLiteral("9600 baud to 255: read address")));
+    QVERIFY(lines.at(2).contains(QStringLiteral("scroll text replace large 4 bytes \"ＡＢ\"")));
+    QVERIFY(lines.at(2).contains(QStringLiteral("-> device 7")));
+    QVERIFY(!QFile::exists(link));
+}
+
+void VirtualDeviceTest::captionSimRefusesBadDevice()
+{
+    QProcess sim;
+    sim.start(qEnvironmentVariable("CAPTION_SIM"), {QStringLiteral("--device"), QStringLiteral("300@9600")});
+    QVERIFY(sim.waitForFinished(5000));
+    QCOMPARE(sim.exitCode(), 64);
+    QVERIFY(sim.readAllStandardError().contains("bad --device"));
+}
+
+QTEST_GUILESS_MAIN(VirtualDeviceTest)
+#include "tst_virtual_device.moc"

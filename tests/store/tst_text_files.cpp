@@ -1,0 +1,112 @@
+#include "store/app_paths.h"
+#include "store/text_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace caption;
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void putBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class TextFilesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readLines_data();
+    void readLines();
+    void missingFile();
+    void writesCodePage936WithoutLineBreak();
+    void writeIntoMissingFolderFails();
+    void appPaths();
+};
+
+void TextFilesTest::readLines_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("one value") << QByteArray("7") << QStringList{"7"};
+    QTest::newRow("CR LF") << QByteArray("1\r\n2\r\n3") << QStringList{"1", "2", "3"};
+    QTest::newRow("final CR LF ends the last line") << QByteArray("1\r\n2\r\n")
+                                                    << QStringList{"1", "2"};
+    QTest::newRow("empty lines kept") << QByteArray("\r\n\r\nx") << QStringList{"", "", "x"};
+    QTest::newRow("GBK") << QByteArray("\xB9\xD8\xB1\xD5\r\nCOM1") << QStringList{"关闭", "COM1"};
+    QTest::newRow("empty file") << QByteArray() << QStringList{};
+}
+
+void TextFilesTest::readLines()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("f.txt"));
+    putBytes(path, bytes);
+    QCOMPARE(store::readLines(path), std::optional<QStringList>(lines));
+    QCOMPARE(store::readFirstLine(path), std::optional<QString>(lines.value(0)));
+}
+
+void TextFilesTest::missingFile()
+{
+    QTemporaryDir folder;
+    QVERIFY(!store::readLines(folder.filePath(QStringLiteral("none.txt"))));
+    QVERIFY(!store::readFirstLine(folder.filePath(QStringLiteral("none.txt"))));
+}
+
+void TextFilesTest::writesCodePage936WithoutLineBreak()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("COM.TXT"));
+    putBytes(path, "older and longer content");
+    QVERIFY(store::writeText(path, QStringLiteral("关闭")));
+    QCOMPARE(fileBytes(path), QByteArray("\xB9\xD8\xB1\xD5"));
+    QVERIFY(store::writeLines(path, {QStringLiteral("a"), QStringLiteral("中")}));
+    QCOMPARE(fileBytes(path), QByteArray("a\r\n\xD6\xD0"));
+    // Only the file itself: no temporary left behind.
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("COM.TXT")});
+}
+
+void TextFilesTest::writeIntoMissingFolderFails()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("no/such/folder/x.txt"));
+    QVERIFY(!store::writeText(path, QStringLiteral("1")));
+    QVERIFY(!QFile::exists(path));
+}
+
+void TextFilesTest::appPaths()
+{
+    QTemporaryDir folder;
+    const store::AppPaths paths = store::AppPaths::fromArguments(
+        {QStringLiteral("console"), QStringLiteral("--data-dir"), folder.path()});
+    QCOMPARE(paths.programFolder(), folder.path());
+    QCOMPARE(paths.saveFile(QStringLiteral("BTL.TXT")), folder.path() + "/savefiles/BTL.TXT");
+    QCOMPARE(paths.addressBookFile(), folder.path() + "/data.txt");
+    QCOMPARE(paths.helpFolder(), folder.path() + "/help");
+    QVERIFY(!QFileInfo::exists(paths.saveFolder()));
+    QVERIFY(paths.ensureSaveFolder());
+    QVERIFY(QFileInfo(paths.saveFolder()).isDir());
+
+    const store::AppPaths joined = store::AppPaths::fromArguments(
+        {QStringLiteral("console"), QStringLiteral("--data-dir=") + folder.path()});
+    QCOMPARE(joined.programFolder(), folder.path());
+}
+
+QTEST_GUILESS_MAIN(TextFilesTest)
+#include "tst_text_files.moc"
