@@ -54,7 +54,6 @@ int SerialPortLine::open(const QString &devicePath, qint32 baudRate)
     m_port.setDataBits(QSerialPort::Data8);
     m_port.setParity(QSerialPort::NoParity);
     m_port.setStopBits(QSerialPort::OneStop);
-    m_port.setFlowControl(QSerialPort::NoFlowControl);
     if (!m_port.open(QIODevice::ReadWrite)) {
         const int code = openErrorCode(m_port.error(), devicePath);
         m_port.clearError();
