@@ -1,13 +1,8 @@
 // Waiting on the serial line: CPU time against wall time, and a long write at the line rate.
-#include "app/dialogs.h"
-#include "link/serial_port_line.h"
-#include "link/serial_session.h"
-#include "sim/in_process_line.h"
-#include "store/app_paths.h"
+#include "line_fixture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -17,52 +12,17 @@ using namespace caption;
 
 namespace {
 
-class SilentDialogs final : public app::Dialogs
-{
-public:
-    void showMessage(const QString &, const QString &, app::MessageIcon) override {}
-    bool askYesNo(const QString &, const QString &, app::MessageIcon, bool) override { return false; }
-    void showTimedNotice(const QString &, const QString &, int) override {}
-    QString chooseOpenFile(const QString &, const QString &, const QStringList &) override
-    {
-        return {};
-    }
-};
-
 double threadCpuSeconds()
 {
     rusage usage{};
     getrusage(RUSAGE_THREAD, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
-
-// A program folder whose COM1 is a virtual line, and the console's session on it.
-struct Bench
-{
-    explicit Bench(sim::LineOptions options)
-        : paths(folder.path()), line(std::move(options))
-    {
-        paths.ensureSaveFolder();
-        line.start();
-        QFile ports(paths.saveFile(QStringLiteral("ports.txt")));
-        if (ports.open(QIODevice::WriteOnly))
-            ports.write("COM1=" + line.portPath().toUtf8());
-        ports.close();
-        session = std::make_unique<link::SerialSession>(serialLine, dialogs, paths);
-    }
-
-    QTemporaryDir folder;
-    store::AppPaths paths;
-    SilentDialogs dialogs;
-    link::SerialPortLine serialLine;
-    sim::InProcessLine line;
-    std::unique_ptr<link::SerialSession> session;
-};
 
 void replyWaits(benchmark::State &state, int waits)
 {
-    Bench bench(sim::LineOptions{}); // no device: nobody answers
+    test::LineFixture bench(sim::LineOptions{}); // no device: nobody answers
     bench.session->ensureOpen();
     double cpu = 0;
     double wall = 0;
@@ -97,29 +57,29 @@ void BM_LargestPictureWrite(benchmark::State &state)
     sim::LineOptions options;
     options.devices.append(sim::DeviceConfig{1, 115200, 0x10});
     options.pace = true;
-    Bench bench(options);
-    const QByteArray frame =
-        QByteArray::fromHex("5A5BFF88500" "0D003009630010000") + QByteArray(16640, '\x3C');
+    test::LineFixture bench(options);
+    const QByteArray frame = QByteArray::fromHex("5A5BFF88500"
+                                                 "0D003009630010000") +
+                             QByteArray(16640, '\x3C');
 
     // A fine timer on the console's thread: its longest gap is the longest freeze.
     qint64 longestStallMs = 0;
     QElapsedTimer sinceTick;
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longestStallMs = qMax(longestStallMs, sinceTick.restart());
-    });
+    QObject::connect(&ticker, &QTimer::timeout,
+                     [&] { longestStallMs = qMax(longestStallMs, sinceTick.restart()); });
 
     double ratio = 0;
     for (auto _ : state) {
-        bench.line.clearFrames();
+        bench.line->clearFrames();
         bench.session->ensureOpen();
         sinceTick.start();
         ticker.start(1);
         QElapsedTimer clock;
         clock.start();
         bench.session->writeAndDrain(frame);
-        bench.line.waitForFrames(1, 10000);
+        bench.line->waitForFrames(1, 10000);
         const qint64 elapsed = clock.elapsed();
         ticker.stop();
         bench.session->closeQuietly();

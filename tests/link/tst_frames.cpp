@@ -4,19 +4,17 @@
 #include "link/port_map.h"
 #include "scripted_dialogs.h"
 
+#include "hex.h"
+
 #include <QTest>
 
 using namespace caption;
+using test::hex;
 using namespace caption::link;
 
 Q_DECLARE_METATYPE(caption::link::AddressTarget)
 
 namespace {
-
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(text);
-}
 
 QList<admin::AddressBookRow> twelveRowsChecked(std::initializer_list<int> checkedRows)
 {

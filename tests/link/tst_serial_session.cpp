@@ -3,21 +3,19 @@
 #include "link/port_errors.h"
 #include "store/text_files.h"
 
+#include "hex.h"
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
+
 #include <QTest>
 
 using namespace caption;
+using test::hex;
 using namespace caption::link;
 
 namespace {
-
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(text);
-}
 
 QString fileText(const test::LineFixture &f, const QString &name)
 {

@@ -3,18 +3,16 @@
 #include "sim/frame_splitter.h"
 #include "store/text_files.h"
 
+#include "hex.h"
 #include <QProcess>
+
 #include <QTest>
 
 using namespace caption;
+using test::hex;
 using namespace caption::sim;
 
 namespace {
-
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(text);
-}
 
 // Every command as its layout puts it on the wire, data blocks included.
 const QList<std::pair<const char *, QByteArray>> &everyCommand()
@@ -23,23 +21,34 @@ const QList<std::pair<const char *, QByteArray>> &everyCommand()
         {"10 read version", hex("5A5BFF100102")},
         {"11 write address", hex("5A5BFF110007")},
         {"12 read address", hex("5A5B03120000")},
-        {"13 display function, queue", hex("5A5BFF13000A02" "0102")},
+        {"13 display function, queue", hex("5A5BFF13000A02"
+                                           "0102")},
         {"15 restart", hex("5A5BFF150500")},
         {"17 baud change", hex("5A5BFF17A503")},
-        {"19 captions off, queue", hex("5A5BFF190002" "0102")},
-        {"20 scroll parameters", hex("5A5BFF2000" "1A009601100203050C0001003C")},
-        {"22 scroll text", hex("5A5BFF220000" "000004" "A3C1A3C2")},
-        {"23 static text", hex("5A5BFF230000050300963004" "A3C1A3C2")},
-        {"24 auto-close, queue", hex("5A5BFF2402000A01" "0307")},
-        {"80 shortcut", hex("5A5BFF800000000C0001" "FE000004B0A1B0A2FE010004")},
-        {"81 small message", hex("5A5BFF8101010102000001") + QByteArray(128, '\x0F')
-                                 + hex("010101A1F2A1EE")},
+        {"19 captions off, queue", hex("5A5BFF190002"
+                                       "0102")},
+        {"20 scroll parameters", hex("5A5BFF2000"
+                                     "1A009601100203050C0001003C")},
+        {"22 scroll text", hex("5A5BFF220000"
+                               "000004"
+                               "A3C1A3C2")},
+        {"23 static text", hex("5A5BFF230000050300963004"
+                               "A3C1A3C2")},
+        {"24 auto-close, queue", hex("5A5BFF2402000A01"
+                                     "0307")},
+        {"80 shortcut", hex("5A5BFF800000000C0001"
+                            "FE000004B0A1B0A2FE010004")},
+        {"81 small message",
+         hex("5A5BFF8101010102000001") + QByteArray(128, '\x0F') + hex("010101A1F2A1EE")},
         {"83 call message", hex("5A5BFF8300020000")},
         {"84 read status", hex("5A5B0184FE")},
         {"85 call in front", hex("5A5BFF8501020000")},
         {"87 call shortcut", hex("5A5BFF87030000")},
-        {"88 picture", hex("5A5BFF880200030300963002" "0000") + QByteArray(6, '\x81')},
-        {"89 call picture", hex("5A5BFF890001000" "12C")},
+        {"88 picture", hex("5A5BFF880200030300963002"
+                           "0000") +
+                           QByteArray(6, '\x81')},
+        {"89 call picture", hex("5A5BFF890001000"
+                                "12C")},
         {"8B picture parameters", hex("5A5BFF8B03009630020001")},
     };
     return frames;
@@ -111,7 +120,9 @@ void VirtualDeviceTest::skipsBytesThatStartNoFrame()
 {
     FrameSplitter splitter;
     // Noise, a start byte pair with an unknown command, then a real frame.
-    const QList<Frame> frames = splitter.feed(hex("00FF5A5A5B01" "5A5BFF190100"), 115200);
+    const QList<Frame> frames = splitter.feed(hex("00FF5A5A5B01"
+                                                  "5A5BFF190100"),
+                                              115200);
     QCOMPARE(frames.size(), 1);
     QCOMPARE(frames.first().bytes, hex("5A5BFF190100"));
     QCOMPARE(splitter.skippedBytes(), 6);
@@ -119,7 +130,8 @@ void VirtualDeviceTest::skipsBytesThatStartNoFrame()
 
 void VirtualDeviceTest::queueDecidesWhoApplies()
 {
-    const Frame queued = frameOf(hex("5A5BFF190002" "0307"));
+    const Frame queued = frameOf(hex("5A5BFF190002"
+                                     "0307"));
     const Frame direct = frameOf(hex("5A5B05190000"));
     const Frame all = frameOf(hex("5A5BFF190000"));
     const VirtualDevice seven(DeviceConfig{7, 115200, 0x10});
@@ -134,8 +146,12 @@ void VirtualDeviceTest::queueDecidesWhoApplies()
 void VirtualDeviceTest::scrollTextAndStatusReply()
 {
     VirtualDevice device(DeviceConfig{1, 115200, 0x10});
-    device.apply(frameOf(hex("5A5BFF220000" "000004" "A3C1A3C2")));
-    device.apply(frameOf(hex("5A5BFF220001" "010002" "A3C3")));
+    device.apply(frameOf(hex("5A5BFF220000"
+                             "000004"
+                             "A3C1A3C2")));
+    device.apply(frameOf(hex("5A5BFF220001"
+                             "010002"
+                             "A3C3")));
     QCOMPARE(device.state().scrollCodes, hex("A3C1A3C2A3C3"));
     QCOMPARE(device.state().lastOperation, quint16(0x8300)); // appended, small
 
@@ -158,8 +174,8 @@ void VirtualDeviceTest::storesAndCalls()
     for (const auto &entry : everyCommand())
         device.apply(frameOf(entry.second));
     const DeviceState &s = device.state();
-    QCOMPARE(s.address, quint8(7));        // 0x11 wrote 7
-    QCOMPARE(s.baudRate, 9600);            // 0x17 code 3
+    QCOMPARE(s.address, quint8(7));           // 0x11 wrote 7
+    QCOMPARE(s.baudRate, 9600);               // 0x17 code 3
     QCOMPARE(s.smallMessages[2].size(), 135); // slot byte 2
     QCOMPARE(s.shortcuts[0], hex("FE000004B0A1B0A2FE010004"));
     QCOMPARE(s.pictures[2].height, quint16(3));
@@ -196,7 +212,10 @@ void VirtualDeviceTest::captionSimProgram()
     QCOMPARE(session.readReplyHex(1, 150), QStringLiteral("07"));
     QCOMPARE(session.writeFrame(hex("5A5BFF100102")), 0);
     QCOMPARE(session.readReplyHex(1, 150), QStringLiteral("12"));
-    QCOMPARE(session.writeAndDrain(hex("5A5BFF220000" "000004" "A3C1A3C2")), 0);
+    QCOMPARE(session.writeAndDrain(hex("5A5BFF220000"
+                                       "000004"
+                                       "A3C1A3C2")),
+             0);
     session.closeQuietly();
     QTest::qWait(100);
     sim.terminate();
@@ -216,7 +235,8 @@ void VirtualDeviceTest::captionSimProgram()
 void VirtualDeviceTest::captionSimRefusesBadDevice()
 {
     QProcess sim;
-    sim.start(qEnvironmentVariable("CAPTION_SIM"), {QStringLiteral("--device"), QStringLiteral("300@9600")});
+    sim.start(qEnvironmentVariable("CAPTION_SIM"),
+              {QStringLiteral("--device"), QStringLiteral("300@9600")});
     QVERIFY(sim.waitForFinished(5000));
     QCOMPARE(sim.exitCode(), 64);
     QVERIFY(sim.readAllStandardError().contains("bad --device"));

@@ -44,8 +44,8 @@ void TextFilesTest::readLines_data()
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("one value") << QByteArray("7") << QStringList{"7"};
     QTest::newRow("CR LF") << QByteArray("1\r\n2\r\n3") << QStringList{"1", "2", "3"};
-    QTest::newRow("final CR LF ends the last line") << QByteArray("1\r\n2\r\n")
-                                                    << QStringList{"1", "2"};
+    QTest::newRow("final CR LF ends the last line")
+        << QByteArray("1\r\n2\r\n") << QStringList{"1", "2"};
     QTest::newRow("empty lines kept") << QByteArray("\r\n\r\nx") << QStringList{"", "", "x"};
     QTest::newRow("GBK") << QByteArray("\xB9\xD8\xB1\xD5\r\nCOM1") << QStringList{"关闭", "COM1"};
     QTest::newRow("empty file") << QByteArray() << QStringList{};
