@@ -1,11 +1,19 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 namespace caption::app {
 
 enum class MessageIcon { None, Information, Warning, Error, Question };
+
+// One entry of a file dialog's filter list: the text the operator reads and the patterns.
+struct FileFilter
+{
+    QString description;
+    QStringList patterns;
+};
 
 // An empty title shows an empty caption; the default title is whatever the toolkit shows.
 inline QString emptyTitle()
@@ -35,9 +43,9 @@ public:
     // An information box that closes itself after the given seconds.
     virtual void showTimedNotice(const QString &text, const QString &title, int seconds) = 0;
 
-    // A file-open dialog; an empty text when the operator cancels.
+    // A file-open dialog starting in folder; an empty text when the operator cancels.
     virtual QString chooseOpenFile(const QString &caption, const QString &folder,
-                                   const QStringList &filters) = 0;
+                                   const QList<FileFilter> &filters) = 0;
 };
 
 } // namespace caption::app

@@ -59,10 +59,22 @@ void WidgetDialogs::showTimedNotice(const QString &text, const QString &title, i
 }
 
 QString WidgetDialogs::chooseOpenFile(const QString &caption, const QString &folder,
-                                      const QStringList &filters)
+                                      const QList<FileFilter> &filters)
 {
-    return QFileDialog::getOpenFileName(m_parent, caption, folder,
-                                        filters.join(QStringLiteral(";;")));
+    // Qt reads the patterns from the last parenthesised group; hiding that group lets the
+    // description read exactly as written, semicolons and all.
+    QStringList qtFilters;
+    for (const FileFilter &filter : filters)
+        qtFilters << filter.description + QStringLiteral(" (") +
+                         filter.patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    QFileDialog dialog(m_parent, caption, folder);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilters(qtFilters);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 } // namespace caption::app

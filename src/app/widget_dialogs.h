@@ -19,7 +19,7 @@ public:
                   bool noIsDefault) override;
     void showTimedNotice(const QString &text, const QString &title, int seconds) override;
     QString chooseOpenFile(const QString &caption, const QString &folder,
-                           const QStringList &filters) override;
+                           const QList<FileFilter> &filters) override;
 
 private:
     QWidget *m_parent = nullptr;

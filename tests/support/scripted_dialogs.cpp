@@ -4,26 +4,48 @@ namespace caption::test {
 
 void ScriptedDialogs::showMessage(const QString &text, const QString &title, app::MessageIcon icon)
 {
-    m_shown.append({Kind::Message, text, title, icon});
+    Shown shown;
+    shown.kind = Kind::Message;
+    shown.text = text;
+    shown.title = title;
+    shown.icon = icon;
+    m_shown.append(shown);
 }
 
 bool ScriptedDialogs::askYesNo(const QString &text, const QString &title, app::MessageIcon icon,
                                bool noIsDefault)
 {
-    m_shown.append({Kind::Question, text, title, icon, noIsDefault});
+    Shown shown;
+    shown.kind = Kind::Question;
+    shown.text = text;
+    shown.title = title;
+    shown.icon = icon;
+    shown.noIsDefault = noIsDefault;
+    m_shown.append(shown);
     return m_answers.isEmpty() ? false : m_answers.dequeue();
 }
 
 void ScriptedDialogs::showTimedNotice(const QString &text, const QString &title, int seconds)
 {
-    m_shown.append({Kind::Notice, text, title, app::MessageIcon::Information, false, seconds});
+    Shown shown;
+    shown.kind = Kind::Notice;
+    shown.text = text;
+    shown.title = title;
+    shown.icon = app::MessageIcon::Information;
+    shown.seconds = seconds;
+    m_shown.append(shown);
 }
 
 QString ScriptedDialogs::chooseOpenFile(const QString &caption, const QString &folder,
-                                        const QStringList &filters)
+                                        const QList<app::FileFilter> &filters)
 {
-    m_shown.append({Kind::FileDialog, caption, folder});
-    Q_UNUSED(filters);
+    Shown shown;
+    shown.kind = Kind::FileDialog;
+    shown.text = caption;
+    shown.title = QString();
+    shown.folder = folder;
+    shown.filters = filters;
+    m_shown.append(shown);
     return m_files.isEmpty() ? QString() : m_files.dequeue();
 }
 

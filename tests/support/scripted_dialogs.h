@@ -14,12 +14,14 @@ public:
     enum class Kind { Message, Question, Notice, FileDialog };
     struct Shown
     {
-        Kind kind;
-        QString text;
+        Kind kind = Kind::Message;
+        QString text; // a file dialog's caption
         QString title;
         app::MessageIcon icon = app::MessageIcon::None;
         bool noIsDefault = false;
         int seconds = 0;
+        QString folder;                 // where a file dialog starts
+        QList<app::FileFilter> filters; // its filter entries
     };
 
     void showMessage(const QString &text, const QString &title, app::MessageIcon icon) override;
@@ -27,7 +29,7 @@ public:
                   bool noIsDefault) override;
     void showTimedNotice(const QString &text, const QString &title, int seconds) override;
     QString chooseOpenFile(const QString &caption, const QString &folder,
-                           const QStringList &filters) override;
+                           const QList<app::FileFilter> &filters) override;
 
     // Answers for the next questions; a question with no answer left is answered No.
     void answer(bool yes) { m_answers.enqueue(yes); }

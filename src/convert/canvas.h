@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+namespace caption::convert {
+
+// A pixel is a dot when its colour value R + 256·G + 65536·B is below this.
+constexpr quint32 kDarkThreshold = 0xCFFFFF;
+
+// A white picture on which text is drawn and pictures are placed, read back pixel by pixel.
+class Canvas
+{
+public:
+    Canvas() = default;
+    Canvas(int width, int height);
+    explicit Canvas(const QImage &image); // drawn onto white, so transparent parts stay white
+
+    int width() const { return m_image.width(); }
+    int height() const { return m_image.height(); }
+    const QImage &image() const { return m_image; }
+
+    // R + 256·G + 65536·B; white outside the canvas.
+    quint32 colourValue(int x, int y) const;
+    bool isDot(int x, int y) const { return colourValue(x, y) < kDarkThreshold; }
+
+    // Cuts the canvas, or widens it with white.
+    void setWidth(int width);
+    void setPixel(int x, int y, QRgb colour) { m_image.setPixel(x, y, colour); }
+    // Another canvas placed at the top-left corner.
+    void paste(const Canvas &other);
+
+    // Black text, top-left corner at (x, y), without anti-aliasing. Each CR LF starts a
+    // new line at x one line height lower. An unknown family falls back to the default one.
+    void drawText(const QString &text, int x, int y, const QString &family, int em, bool bold);
+
+private:
+    QImage m_image;
+};
+
+} // namespace caption::convert

@@ -1,0 +1,115 @@
+#include "convert/rasteriser.h"
+
+#include <algorithm>
+
+namespace caption::convert {
+
+namespace {
+
+const QString kSixSpaces = QStringLiteral("      ");
+const QString kLineEnd = QStringLiteral("\r\n");
+
+qsizetype longestLine(const QStringList &lines)
+{
+    qsizetype longest = 0;
+    for (const QString &line : lines)
+        longest = std::max(longest, line.size());
+    return longest;
+}
+
+// Accumulates dots into bytes, leftmost dot in bit 7.
+class BitPacker
+{
+public:
+    explicit BitPacker(qsizetype bytes) { m_bytes.reserve(bytes); }
+    void add(bool dot)
+    {
+        if (dot)
+            m_byte |= quint8(0x80 >> m_bit);
+        if (++m_bit == 8) {
+            m_bytes.append(char(m_byte));
+            m_byte = 0;
+            m_bit = 0;
+        }
+    }
+    QByteArray bytes() const { return m_bytes; }
+
+private:
+    QByteArray m_bytes;
+    quint8 m_byte = 0;
+    int m_bit = 0;
+};
+
+} // namespace
+
+Canvas renderTextBlock(const QStringList &lines, const BlockStyle &style)
+{
+    const QStringList drawn = lines.isEmpty() ? QStringList{QString()} : lines;
+    const int n = int(drawn.size());
+    const int height = n * style.em + (n - 1) * style.lineSpacing + style.extraHeight;
+    const int width = int(longestLine(drawn) + 6) * style.em;
+    Canvas canvas(width, height);
+    for (int i = 0; i < n; ++i) {
+        canvas.drawText(drawn.at(i) + kSixSpaces, 0,
+                        (style.em + style.lineSpacing) * i + style.verticalShift, style.fontName,
+                        style.em, style.bold);
+    }
+    trimRight(canvas, 16);
+    return canvas;
+}
+
+MessageStrip renderMessageStrip(const QString &text, const StripStyle &style)
+{
+    QString boxText = text;
+    while (boxText.endsWith(QLatin1Char('\r')) || boxText.endsWith(QLatin1Char('\n')))
+        boxText.chop(1);
+    const QString drawn = boxText + kSixSpaces;
+    const QStringList lines = drawn.split(kLineEnd);
+    const int n = int(lines.size());
+    // Several lines share one cell; a tiny cell with a negative zoom still draws at 1 dot.
+    const int em = std::max(style.cell / n + style.zoom, 1);
+    Canvas canvas(int(longestLine(lines)) * style.cell, style.cell);
+    canvas.drawText(drawn, 0, style.verticalShift, style.fontName, em, style.bold);
+    trimRight(canvas, style.cell);
+    return {canvas, boxText};
+}
+
+void trimRight(Canvas &canvas, int step)
+{
+    int lastInk = -1;
+    for (int y = 0; y < canvas.height(); ++y) {
+        for (int x = canvas.width() - 1; x > lastInk; --x) {
+            if (canvas.colourValue(x, y) == 0) {
+                lastInk = x;
+                break;
+            }
+        }
+    }
+    const int used = lastInk + 1;
+    const int width = used == 0 ? step : (used + step - 1) / step * step;
+    canvas.setWidth(width);
+}
+
+QByteArray packRows(const Canvas &canvas, int width, int height)
+{
+    BitPacker packer(qsizetype(width) / 8 * height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            packer.add(canvas.isDot(x, y));
+    }
+    return packer.bytes();
+}
+
+QByteArray packCells(const Canvas &canvas, int width, int cell)
+{
+    BitPacker packer(qsizetype(width) * cell / 8);
+    for (int k = 0; k < width / cell; ++k) {
+        for (int y = 0; y < cell; ++y) {
+            for (int x = cell * k; x < cell * (k + 1); ++x)
+                packer.add(canvas.isDot(x, y));
+        }
+    }
+    return packer.bytes();
+}
+
+} // namespace caption::convert

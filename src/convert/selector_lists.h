@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QStringList>
+
+// The value lists of the drawing selectors, and the order of the font lists.
+namespace caption::convert {
+
+// "上移20" … "上移1", "原形", "下移1" … "下移20": value = position − 20.
+QStringList verticalShiftItems();
+// "缩小20" … "缩小1", "原形", "放大1" … "放大20": value = position − 20.
+QStringList zoomItems();
+// "原形", "+1" … "+20": value = position.
+QStringList extraHeightItems();
+
+constexpr int kShiftOrigin = 20;
+inline int shiftValue(int position)
+{
+    return position - kShiftOrigin;
+}
+
+// Installed families in three groups, each in the system's order: names whose first
+// character comes after "~" (Chinese names), then the others except those beginning with
+// "@", then those (vertical-writing variants).
+QStringList orderFontFamilies(const QStringList &systemOrder);
+
+} // namespace caption::convert
