@@ -31,6 +31,10 @@ void Canvas::setWidth(int newWidth)
 {
     if (newWidth == width())
         return;
+    if (newWidth < width()) {
+        m_image = m_image.copy(0, 0, newWidth, height());
+        return;
+    }
     QImage resized(qMax(newWidth, 0), height(), QImage::Format_RGB32);
     resized.fill(Qt::white);
     QPainter painter(&resized);

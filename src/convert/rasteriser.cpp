@@ -76,10 +76,13 @@ MessageStrip renderMessageStrip(const QString &text, const StripStyle &style)
 
 void trimRight(Canvas &canvas, int step)
 {
+    // Ink is pure black; rows are scanned from the right, only as far as the ink found so far.
+    const QImage &image = canvas.image();
     int lastInk = -1;
     for (int y = 0; y < canvas.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         for (int x = canvas.width() - 1; x > lastInk; --x) {
-            if (canvas.colourValue(x, y) == 0) {
+            if ((row[x] & 0xFFFFFF) == 0) {
                 lastInk = x;
                 break;
             }
