@@ -5,21 +5,28 @@
 #include "store/app_paths.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QStyleFactory>
+#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
+    using namespace caption;
     QApplication application(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // Qt's own buttons and dialogs in Chinese: 是/否/确定.
+    QTranslator qtTranslation;
+    if (qtTranslation.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                           QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslation);
 
-    using namespace caption;
     const store::AppPaths paths = store::AppPaths::fromArguments(QApplication::arguments());
     app::WidgetDialogs dialogs;
     link::SerialPortLine line;
     link::SerialSession session(line, dialogs, paths);
 
-    app::MainWindow window;
+    app::MainWindow window(session, dialogs, paths);
     dialogs.setParent(&window);
-    window.show();
+    window.startUp();
     return QApplication::exec();
 }

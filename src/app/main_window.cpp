@@ -1,23 +1,406 @@
 #include "app/main_window.h"
 
+#include "admin/address_book_view.h"
+#include "admin/display_control.h"
+#include "admin/other_function_items.h"
+#include "admin/other_functions_area.h"
+#include "app/dialogs.h"
+#include "app/popup_list.h"
+#include "app/secondary_window.h"
+#include "app/twips.h"
+#include "link/serial_session.h"
+#include "publish/send_modes.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
 namespace caption::app {
 
 namespace {
-constexpr int kWidthPx = 640;  // 9600 twips
-constexpr int kHeightPx = 513; // 7700 twips
+
+constexpr int kWidth = 9600;
+constexpr int kHeightCollapsed = 7700;
+constexpr int kHeightExpanded = 10000;
+constexpr int kWorkLeft = 120;
+constexpr int kWorkWidth = 9255;
+constexpr int kSendPanelTop = 1020;
+constexpr int kSendPanelHeight = 2415;
+constexpr int kEditorTop = 1260;
+constexpr int kAddressBookTop = kSendPanelTop + kSendPanelHeight + 600;
+constexpr int kAddressBookHeight = 2415;
+constexpr int kOtherFunctionsTop = kAddressBookTop + kAddressBookHeight + 400;
+
+struct PanelButton
+{
+    int panel;
+    int left;
+    int width;
+    const char *name;
+};
+
+// Left to right as the bar shows them.
+constexpr PanelButton kPanelButtons[] = {
+    {MainWindow::PictureMessages, 240, 1800, "Command_PictureMessages"},
+    {MainWindow::Shortcuts, 2160, 1920, "Command_Shortcuts"},
+    {MainWindow::StaticPictures, 4200, 2040, "Command_StaticPictures"},
+    {MainWindow::ScrollParameters, 6360, 1440, "Command_ScrollParameters"},
+    {MainWindow::SendPanel, 7920, 1440, "Command32"},
+};
+
+QString panelCaption(int panel)
+{
+    static const QStringList captions{
+        QStringLiteral("字幕发送界面"), QStringLiteral("设置滚动参数"),
+        QStringLiteral("编辑静止图文及台标"), QStringLiteral("编辑组合滚动快捷"),
+        QStringLiteral("编辑滚动图文短信")};
+    return captions.at(panel);
+}
+
+// Editor panels: heights in twips, by PanelId.
+constexpr int kPanelHeights[] = {kSendPanelHeight, 2430, 2430, 2630, 2430};
+
 } // namespace
 
-MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
+MainWindow::MainWindow(link::SerialSession &session, Dialogs &dialogs, store::AppPaths paths,
+                       QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_session(session), m_dialogs(dialogs), m_paths(std::move(paths)),
+      m_addressBook(m_paths, dialogs)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(caption());
-    setFixedSize(kWidthPx, kHeightPx);
+    setMouseTracking(true);
+    setFixedSize(px(kWidth), px(kHeightCollapsed));
+
+    buildPanelBar();
+    buildAddressing();
+    buildWorkArea();
+
+    m_addressBookView = new admin::AddressBookView(m_addressBook, this);
+    m_addressBookView->setGeometry(
+        twipsRect(kWorkLeft, kAddressBookTop, kWorkWidth, kAddressBookHeight));
+
+    m_otherFunctions = new admin::OtherFunctionsArea(this);
+    m_otherFunctions->setGeometry(
+        twipsRect(0, kOtherFunctionsTop, kWidth, admin::OtherFunctionsArea::kHeightTwips));
+    connect(m_otherFunctions, &admin::OtherFunctionsArea::toggleClicked, this,
+            &MainWindow::toggleOtherFunctions);
+    connect(m_otherFunctions, &admin::OtherFunctionsArea::itemClicked, this, &MainWindow::runItem);
+    connect(m_otherFunctions, &admin::OtherFunctionsArea::backgroundHovered, this,
+            &MainWindow::hidePortAndBaudLists);
+
+    m_portStatus = new QLabel(this);
+    m_portStatus->setObjectName(QStringLiteral("PortStatus"));
+    m_portStatus->setFrameShape(QFrame::Panel);
+    m_portStatus->setFrameShadow(QFrame::Sunken);
+    m_portStatus->setGeometry(twipsRect(6600, kOtherFunctionsTop + 20, 2880, 460));
+
+    m_portList =
+        new PopupList(QStringLiteral("Combo1"), link::SerialSession::portListItems(), this);
+    m_portList->setToolTip(QStringLiteral("选择或关闭串口"));
+    m_portList->setToolTipsVisible(true);
+    m_baudList =
+        new PopupList(QStringLiteral("Combo2"), link::SerialSession::baudListItems(), this);
+    m_displayItems = new PopupList(QStringLiteral("Combo20"), admin::displayItemEntries(), this);
+    connect(m_portList, &PopupList::chosen, this, &MainWindow::choosePort);
+    connect(m_baudList, &PopupList::chosen, this, &MainWindow::chooseBaud);
+    connect(m_displayItems, &PopupList::chosen, this, &MainWindow::chooseDisplayItems);
+    showPortStatus(m_session.portStatusText());
+
+    connect(&m_session, &link::SerialSession::portStatusChanged, this, &MainWindow::showPortStatus);
+    connect(&m_session, &link::SerialSession::portListIndexChanged, m_portList,
+            &PopupList::setCurrentIndex);
+    connect(&m_session, &link::SerialSession::baudListIndexChanged, m_baudList,
+            &PopupList::setCurrentIndex);
+    m_portList->setCurrentIndex(m_session.portListIndex());
+    m_baudList->setCurrentIndex(m_session.baudListIndex());
+    m_displayItems->setCurrentIndex(0);
+    showPanel(SendPanel);
+}
+
+MainWindow::~MainWindow()
+{
+    if (m_secondary)
+        delete m_secondary;
 }
 
 const QString &MainWindow::caption()
 {
     static const QString text = QStringLiteral("MRK4820视频彩色字幕机信息发布程序RB-V1.0");
     return text;
+}
+
+void MainWindow::buildPanelBar()
+{
+    for (const PanelButton &spec : kPanelButtons) {
+        auto *button = new QPushButton(panelCaption(spec.panel), this);
+        button->setObjectName(QString::fromLatin1(spec.name));
+        button->setGeometry(twipsRect(spec.left, 120, spec.width, 495));
+        connect(button, &QPushButton::clicked, this,
+                [this, panel = spec.panel] { showPanel(panel); });
+        m_panelButtons.append(button);
+    }
+    auto *help = new QPushButton(QStringLiteral("帮助"), this);
+    help->setObjectName(QStringLiteral("HelpButton"));
+    help->setGeometry(twipsRect(8640, 900, 720, 375));
+}
+
+void MainWindow::buildAddressing()
+{
+    auto *frame = new QWidget(this);
+    frame->setObjectName(QStringLiteral("AddressingFrame"));
+    frame->setGeometry(twipsRect(4460, 785, 4100, 495));
+    m_addressing = new QButtonGroup(this);
+    m_addressing->setObjectName(QStringLiteral("Option2"));
+    const struct
+    {
+        link::AddressingMode mode;
+        const char *text;
+        int left;
+        int width;
+    } options[] = {{link::AddressingMode::Broadcast, "按广播", 0, 1000},
+                   {link::AddressingMode::Queue, "按地址队列", 1000, 1300},
+                   {link::AddressingMode::OneAddress, "按指定地址", 2300, 1300}};
+    for (const auto &option : options) {
+        auto *radio = new QRadioButton(QString::fromUtf8(option.text), frame);
+        radio->setObjectName(QStringLiteral("Option2_%1").arg(int(option.mode)));
+        radio->setGeometry(twipsRect(option.left, 60, option.width, 375));
+        m_addressing->addButton(radio, int(option.mode));
+    }
+    m_addressing->button(int(link::AddressingMode::Broadcast))->setChecked(true);
+    m_addressField = new QLineEdit(QStringLiteral("0"), frame);
+    m_addressField->setObjectName(QStringLiteral("Text1"));
+    m_addressField->setAlignment(Qt::AlignCenter);
+    m_addressField->setGeometry(twipsRect(3600, 60, 500, 375));
+    connect(m_addressField, &QLineEdit::textChanged, this, &MainWindow::checkAddressField);
+}
+
+void MainWindow::buildWorkArea()
+{
+    for (int panel = SendPanel; panel <= PictureMessages; ++panel) {
+        auto *frame = new QGroupBox(this);
+        frame->setObjectName(panel == SendPanel ? QStringLiteral("SendPanel")
+                                                : QStringLiteral("Panel%1").arg(panel));
+        const int top = panel == SendPanel ? kSendPanelTop : kEditorTop;
+        frame->setGeometry(twipsRect(kWorkLeft, top, kWorkWidth, kPanelHeights[panel]));
+        if (panel != SendPanel)
+            frame->setTitle(panelCaption(panel));
+        // Filled when the panel is built; until then it says which panel it is.
+        auto *label = new QLabel(panelCaption(panel), frame);
+        label->setAlignment(Qt::AlignCenter);
+        label->setEnabled(false);
+        label->setGeometry(frame->rect());
+        m_panels.append(frame);
+    }
+}
+
+void MainWindow::showPanel(int panel)
+{
+    if (panel < SendPanel || panel > PictureMessages)
+        return;
+    for (QPushButton *button : m_panelButtons)
+        button->setEnabled(true);
+    for (qsizetype i = 0; i < qsizetype(std::size(kPanelButtons)); ++i) {
+        if (kPanelButtons[i].panel == panel)
+            m_panelButtons.at(i)->setEnabled(false);
+    }
+    m_panelId = panel;
+    for (int p = SendPanel; p <= PictureMessages; ++p)
+        m_panels.at(p)->setVisible(p == panel);
+}
+
+void MainWindow::toggleOtherFunctions()
+{
+    m_otherFunctions->flipToggleCaption();
+    m_otherFunctionsShown = !m_otherFunctionsShown;
+    m_otherFunctions->setExpanded(m_otherFunctionsShown);
+    arrangeWindow();
+}
+
+void MainWindow::arrangeWindow()
+{
+    if (!isMinimized())
+        setFixedSize(px(kWidth), px(m_otherFunctionsShown ? kHeightExpanded : kHeightCollapsed));
+    m_panels.at(SendPanel)->setTitle(QStringLiteral("当前发送模式 >> ") +
+                                     publish::sendModeNames().value(m_sendMode));
+}
+
+void MainWindow::setSendMode(int mode)
+{
+    if (mode < 0 || mode >= publish::kSendModeCount)
+        return;
+    m_sendMode = mode;
+    arrangeWindow();
+}
+
+void MainWindow::applyModel(DeviceModel model)
+{
+    m_model = model;
+    m_addressBookView->setDescriptionLabelEnabled(model == DeviceModel::VX32);
+    (void)writeDeviceModel(m_paths, model);
+}
+
+bool MainWindow::secondaryShown() const
+{
+    return m_secondary && m_secondary->isVisible();
+}
+
+SecondaryWindow *MainWindow::secondaryWindow()
+{
+    if (!m_secondary) {
+        m_secondary = new SecondaryWindow(this);
+        // A closed window is gone: the next use starts from a fresh one.
+        connect(m_secondary, &SecondaryWindow::closed, this, [this] { m_secondary = nullptr; });
+    }
+    return m_secondary;
+}
+
+void MainWindow::showTextWindow(const QString &caption, int heightTwips, const QString &text,
+                                bool bringToFront)
+{
+    secondaryWindow()->showTextWindow(caption, heightTwips, text, bringToFront);
+}
+
+link::AddressingChoice MainWindow::addressingChoice() const
+{
+    return {link::AddressingMode(m_addressing->checkedId()), m_addressField->text(),
+            m_addressBook.rows()};
+}
+
+void MainWindow::checkAddressField()
+{
+    const link::AddressFieldCheck check = link::checkAddressField(m_addressField->text());
+    if (check.accepted)
+        return;
+    m_dialogs.showMessage(check.message, link::AddressMessages::ErrorTitle, MessageIcon::Error);
+    m_addressField->setText(QStringLiteral("0"));
+}
+
+void MainWindow::showPortStatus(const QString &text)
+{
+    m_portStatus->setText(text);
+    m_portStatus->setToolTip(m_session.devicePath());
+    m_portList->setToolTip(QStringLiteral("选择或关闭串口") + QStringLiteral("\n") +
+                           m_session.devicePath());
+}
+
+void MainWindow::hidePortAndBaudLists()
+{
+    m_portList->close();
+    m_baudList->close();
+}
+
+void MainWindow::popUpNextTo(PopupList *list, int item, int leftTwips, int topTwips)
+{
+    const QWidget *label = m_otherFunctions->itemLabel(item);
+    const QPoint itemTopLeft = label->mapTo(this, QPoint(0, 0));
+    list->popUpAt(mapToGlobal(itemTopLeft + QPoint(px(leftTwips), px(topTwips))));
+}
+
+void MainWindow::runItem(int index)
+{
+    const admin::OtherFunctionItem *item = admin::otherFunctionItem(index);
+    if (!item)
+        return;
+    using enum admin::ItemAction;
+    switch (item->action) {
+    case AddressWriter:
+        secondaryWindow()->showAddressWriter();
+        return;
+    case BaudList:
+        hidePortAndBaudLists();
+        popUpNextTo(m_baudList, index, 150, -70);
+        return;
+    case PortList:
+        popUpNextTo(m_portList, index, 150, -70);
+        return;
+    case DisplayItemsList: {
+        const QWidget *label = m_otherFunctions->itemLabel(index);
+        const QPoint itemTop = label->mapTo(this, QPoint(0, 0));
+        const QPoint groupLeft = m_otherFunctions->mapTo(this, m_otherFunctions->groupTopLeft(2));
+        m_displayItems->popUpAt(mapToGlobal(QPoint(groupLeft.x() + px(150), itemTop.y() - px(50))));
+        return;
+    }
+    case ReadParameters:
+    case StatusReport:
+    case Help:
+        return; // their windows come with the device identity, status and help work
+    default:
+        break;
+    }
+    link::OperationGuard guard(m_session);
+    if (!guard.acquired())
+        return;
+    switch (item->action) {
+    case DeletePowerOn:
+        admin::deletePowerOnDisplays(m_session, m_dialogs, addressingChoice());
+        break;
+    case CaptionSwitch:
+        admin::sendCaptionSwitch(m_session, m_dialogs, addressingChoice(), item->value);
+        break;
+    case Restart:
+        admin::restartDevice(m_session, m_dialogs, addressingChoice());
+        break;
+    case DisplayFunction:
+        admin::sendDisplayFunction(m_session, m_dialogs, addressingChoice(), item->value);
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::choosePort(int index)
+{
+    link::OperationGuard guard(m_session);
+    if (guard.acquired())
+        m_session.selectPort(index, secondaryShown());
+}
+
+void MainWindow::chooseBaud(int index)
+{
+    link::OperationGuard guard(m_session);
+    if (guard.acquired())
+        m_session.selectBaud(index, secondaryShown());
+}
+
+void MainWindow::chooseDisplayItems(int index)
+{
+    link::OperationGuard guard(m_session);
+    if (guard.acquired())
+        admin::chooseDisplayItems(m_session, m_dialogs, addressingChoice(), index,
+                                  secondaryShown());
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (!m_shutDown)
+        shutDown();
+    event->accept();
+}
+
+void MainWindow::mouseMoveEvent(QMouseEvent *event)
+{
+    m_otherFunctions->clearHighlight();
+    QWidget::mouseMoveEvent(event);
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::WindowStateChange)
+        arrangeWindow();
+    QWidget::changeEvent(event);
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    arrangeWindow();
+    QWidget::showEvent(event);
 }
 
 } // namespace caption::app

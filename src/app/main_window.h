@@ -1,18 +1,120 @@
 #pragma once
 
+#include "admin/address_book.h"
+#include "app/startup_files.h"
+#include "link/addressing.h"
+#include "store/app_paths.h"
+
+#include <QPointer>
 #include <QWidget>
+
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace caption::link {
+class SerialSession;
+}
+
+namespace caption::admin {
+class AddressBookView;
+class OtherFunctionsArea;
+} // namespace caption::admin
 
 namespace caption::app {
 
-// The console's main window (Form1).
+class Dialogs;
+class PopupList;
+class SecondaryWindow;
+
+// The main window (Form1): the panel buttons, the addressing group, the work area with one
+// panel at a time, the address book and the collapsible other-functions area.
 class MainWindow : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit MainWindow(QWidget *parent = nullptr);
+    MainWindow(link::SerialSession &session, Dialogs &dialogs, store::AppPaths paths,
+               QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     static const QString &caption();
+    enum PanelId { SendPanel = 0, ScrollParameters, StaticPictures, Shortcuts, PictureMessages };
+
+    // Runs once when the program starts, behind the welcome window.
+    void startUp();
+    // Saves the send mode and closes every window.
+    void shutDown();
+
+    void showPanel(int panel);
+    int panelId() const { return m_panelId; }
+    void toggleOtherFunctions();
+    bool otherFunctionsShown() const { return m_otherFunctionsShown; }
+    int sendMode() const { return m_sendMode; }
+    void setSendMode(int mode);
+    void applyModel(DeviceModel model);
+    DeviceModel deviceModel() const { return m_model; }
+    QStringList fontFamilies() const { return m_fontFamilies; }
+    QString composeText() const { return m_composeText; }
+
+    // True while the secondary window (Form2) is shown.
+    bool secondaryShown() const;
+    SecondaryWindow *secondaryWindow();
+    void showTextWindow(const QString &caption, int heightTwips, const QString &text,
+                        bool bringToFront);
+
+    link::AddressingChoice addressingChoice() const;
+    admin::AddressBook &addressBook() { return m_addressBook; }
+
+    // The handlers of the other-functions items and the three pop-up lists.
+    void runItem(int index);
+    void choosePort(int index);
+    void chooseBaud(int index);
+    void chooseDisplayItems(int index);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildPanelBar();
+    void buildAddressing();
+    void buildWorkArea();
+    void arrangeWindow();
+    void checkAddressField();
+    void hidePortAndBaudLists();
+    void popUpNextTo(PopupList *list, int item, int leftTwips, int topTwips);
+    void showPortStatus(const QString &text);
+    void restorePortAndBaud();
+
+    link::SerialSession &m_session;
+    Dialogs &m_dialogs;
+    store::AppPaths m_paths;
+    admin::AddressBook m_addressBook;
+
+    int m_panelId = SendPanel;
+    bool m_otherFunctionsShown = false;
+    int m_sendMode = 0;
+    DeviceModel m_model = DeviceModel::VX48;
+    QStringList m_fontFamilies;
+    QString m_composeText;
+    bool m_shutDown = false;
+
+    QList<QPushButton *> m_panelButtons;
+    QList<QGroupBox *> m_panels;
+    QButtonGroup *m_addressing = nullptr;
+    QLineEdit *m_addressField = nullptr;
+    QLabel *m_portStatus = nullptr;
+    admin::AddressBookView *m_addressBookView = nullptr;
+    admin::OtherFunctionsArea *m_otherFunctions = nullptr;
+    PopupList *m_portList = nullptr;
+    PopupList *m_baudList = nullptr;
+    PopupList *m_displayItems = nullptr;
+    QPointer<SecondaryWindow> m_secondary;
 };
 
 } // namespace caption::app

@@ -88,4 +88,10 @@ std::optional<AddressTarget> resolveAddressTarget(AddressingMode mode, const QSt
     return AddressTarget::queued(queue);
 }
 
+std::optional<AddressTarget> resolveAddressTarget(const AddressingChoice &choice,
+                                                  app::Dialogs &dialogs)
+{
+    return resolveAddressTarget(choice.mode, choice.addressField, choice.rows, dialogs);
+}
+
 } // namespace caption::link

@@ -57,10 +57,20 @@ struct AddressFieldCheck
 };
 AddressFieldCheck checkAddressField(const QString &text);
 
+// The addressing group and the address book as an operation reads them.
+struct AddressingChoice
+{
+    AddressingMode mode = AddressingMode::Broadcast;
+    QString addressField = QStringLiteral("0");
+    QList<admin::AddressBookRow> rows;
+};
+
 // What the addressing choice means for the next operation. Shows the refusal through the
 // dialogs and returns nothing when the operation must stop.
 std::optional<AddressTarget> resolveAddressTarget(AddressingMode mode, const QString &addressField,
                                                   const QList<admin::AddressBookRow> &rows,
+                                                  app::Dialogs &dialogs);
+std::optional<AddressTarget> resolveAddressTarget(const AddressingChoice &choice,
                                                   app::Dialogs &dialogs);
 
 namespace AddressMessages {

@@ -144,6 +144,19 @@ int SerialSession::writeAllAndDrain(const QList<QByteArray> &writes)
     return PortError::None;
 }
 
+bool SerialSession::sendWrites(const QList<QByteArray> &writes)
+{
+    int code = ensureOpen();
+    if (code == PortError::None)
+        code = writeAllAndDrain(writes);
+    closeQuietly();
+    if (code != PortError::None) {
+        showCommError(code);
+        return false;
+    }
+    return true;
+}
+
 QString SerialSession::readReplyHex(int n, int limitMs)
 {
     const QString failed = QStringLiteral("Err");

@@ -63,6 +63,9 @@ public:
     int writeAndDrain(const QByteArray &bytes);
     // writeAndDrain of each write in turn, stopping at the first failure.
     int writeAllAndDrain(const QList<QByteArray> &writes);
+    // A whole operation without a reply: open, write and drain each write, close. A failure
+    // is shown with showCommError; false then.
+    bool sendWrites(const QList<QByteArray> &writes);
 
     // Exactly n reply bytes as upper-case hexadecimal, or "Err" when the waiting count does
     // not reach exactly n within limitMs of the last byte that arrived.

@@ -1,26 +1,419 @@
+#include "admin/other_functions_area.h"
 #include "app/main_window.h"
+#include "app/popup_list.h"
+#include "app/secondary_window.h"
+#include "hex.h"
+#include "line_fixture.h"
+#include "store/text_files.h"
 
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 using namespace caption;
+using test::hex;
+
+namespace {
+
+struct Console
+{
+    explicit Console(sim::LineOptions options = test::LineFixture::defaultOptions())
+        : line(std::move(options)), window(*line.session, line.dialogs, line.paths)
+    {
+    }
+    QString file(const QString &name) const
+    {
+        return store::readFirstLine(line.paths.saveFile(name)).value_or("<missing>");
+    }
+    void put(const QString &name, const QString &text)
+    {
+        QVERIFY(store::writeText(line.paths.saveFile(name), text));
+    }
+    template <typename T> T *child(const QString &name) { return window.findChild<T *>(name); }
+    void chooseQueue() { child<QRadioButton>("Option2_2")->setChecked(true); }
+
+    test::LineFixture line;
+    app::MainWindow window;
+};
+
+} // namespace
 
 class MainWindowTest : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void captionAndFixedSize();
+    void firstStartOnEmptyFolder();
+    void firstStartTriesThePortOnce();
+    void firstStartWithMissingPort();
+    void restartRestoresWithoutTalking();
+    void toggleSequence();
+    void panelSwitching();
+    void addressFieldCheck_data();
+    void addressFieldCheck();
+    void itemFrames_data();
+    void itemFrames();
+    void queueExample();
+    void deleteQuestionAnsweredNo();
+    void displayItemsList_data();
+    void displayItemsList();
+    void displayItemsQuietWhileSecondaryShownOrPortClosed();
+    void lastOperationAndHighlight();
+    void secondaryWindowFaces();
 };
 
-void MainWindowTest::captionAndFixedSize()
+void MainWindowTest::firstStartOnEmptyFolder()
 {
-    app::MainWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QCOMPARE(window.objectName(), QStringLiteral("Form1"));
-    QCOMPARE(window.windowTitle(), QStringLiteral("MRK4820视频彩色字幕机信息发布程序RB-V1.0"));
-    QCOMPARE(window.size(), QSize(640, 513));
-    QCOMPARE(window.minimumSize(), window.maximumSize());
+    Console c;
+    QVERIFY(QDir(c.line.paths.saveFolder()).removeRecursively());
+    c.window.startUp();
+    QVERIFY(QFileInfo(c.line.paths.saveFolder()).isDir());
+    // COM1 is /dev/ttyS0 here: "1", or "0" when the machine has no such port.
+    QVERIFY(c.file("COM.TXT") == "1" || c.line.dialogs.texts() == QStringList{"该串口不存在！"});
+    QCOMPARE(c.file("BTL.TXT"), QStringLiteral("7"));
+    QVERIFY(c.window.isVisible());
+    QVERIFY(!c.window.secondaryShown());
+    QCOMPARE(c.window.size(), QSize(640, 513));
+    QCOMPARE(c.window.windowTitle(), QStringLiteral("MRK4820视频彩色字幕机信息发布程序RB-V1.0"));
+    QCOMPARE(c.window.composeText(), QStringLiteral("视频彩色字幕机信息发布程序。"));
+    QCOMPARE(c.child<QGroupBox>("AddressBookFrame")->title(),
+             QStringLiteral("设备地址队列 -- 共有0条设备地址记录"));
+    QCOMPARE(c.child<QGroupBox>("SendPanel")->title(),
+             QStringLiteral("当前发送模式 >> 滚动—内置大号字库"));
+}
+
+void MainWindowTest::firstStartTriesThePortOnce()
+{
+    Console c;
+    QVERIFY(c.line.started);
+    // Only the port map: COM1 is the virtual line, held by another program.
+    QProcess holder;
+    holder.start(qEnvironmentVariable("PORT_HOLDER"), {c.line.line->portPath()});
+    QVERIFY(holder.waitForReadyRead(5000));
+    c.window.startUp();
+    QCOMPARE(c.line.dialogs.texts(), QStringList{QStringLiteral("串口COM1已被其它程序占用")});
+    QCOMPARE(c.file("COM.TXT"), QStringLiteral("1"));
+    QCOMPARE(c.file("BTL.TXT"), QStringLiteral("7"));
+    QCOMPARE(c.child<QLabel>("PortStatus")->text(),
+             QStringLiteral("  串 口：COM1\r\n 波特率：115200,N,8,1"));
+    holder.closeWriteChannel();
+    QVERIFY(holder.waitForFinished(5000));
+}
+
+void MainWindowTest::firstStartWithMissingPort()
+{
+    Console c;
+    QFile::remove(c.line.paths.saveFile("ports.txt"));
+    c.line.mapPort(1, c.line.folder.filePath("no-such-port"));
+    c.window.startUp();
+    QCOMPARE(c.line.dialogs.texts(), QStringList{QStringLiteral("该串口不存在！")});
+    QCOMPARE(c.line.session->portListIndex(), 0);
+    QCOMPARE(c.child<app::PopupList>("Combo1")->currentIndex(), 0);
+    QCOMPARE(c.file("COM.TXT"), QStringLiteral("0"));
+    QCOMPARE(c.file("BTL.TXT"), QStringLiteral("7"));
+    QVERIFY(c.child<QLabel>("PortStatus")->text().startsWith(QStringLiteral("  串 口：关闭")));
+}
+
+void MainWindowTest::restartRestoresWithoutTalking()
+{
+    Console c;
+    QVERIFY(c.line.started);
+    c.put("COM.TXT", "1");
+    c.put("BTL.TXT", "3");
+    c.put("xinghao.txt", "2");
+    c.put("end_fs_mode.txt", "7");
+    c.put("Lv1Checked.TXT", "101");
+    QVERIFY(store::writeText(c.line.paths.addressBookFile(), "3\r\n前台\r\n7\r\n后台\r\n12\r\n"));
+    c.put("Fszk_Gdd.TXT", "上次的字幕");
+    c.window.startUp();
+
+    QVERIFY(c.line.dialogs.shown().isEmpty());
+    QCOMPARE(c.window.sendMode(), 7);
+    QCOMPARE(c.window.deviceModel(), app::DeviceModel::VX64);
+    QVERIFY(!c.child<QLabel>("AddressNoteLabel")->isEnabled());
+    QCOMPARE(c.window.composeText(), QStringLiteral("上次的字幕"));
+    const auto rows = c.window.addressBook().rows();
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows.at(1).description, QStringLiteral("后台"));
+    QCOMPARE(rows.at(2).description, QString());
+    QVERIFY(rows.at(0).checked && !rows.at(1).checked && rows.at(2).checked);
+    QCOMPARE(c.child<QGroupBox>("AddressBookFrame")->title(),
+             QStringLiteral("设备地址队列 -- 共有3条设备地址记录"));
+    // The baud list shows 9600, the port keeps 115200 until a rate is picked.
+    QCOMPARE(c.child<app::PopupList>("Combo2")->currentIndex(), 3);
+    QCOMPARE(c.child<QLabel>("PortStatus")->text(),
+             QStringLiteral("  串 口：COM1\r\n 波特率：9600,N,8,1"));
+    QCOMPARE(c.line.session->settings(), QStringLiteral("115200,N,8,1"));
+    QTest::qWait(100);
+    QVERIFY(c.line.line->frames().isEmpty());
+
+    c.window.setSendMode(4);
+    c.window.close();
+    QCOMPARE(c.file("end_fs_mode.txt"), QStringLiteral("4"));
+}
+
+void MainWindowTest::toggleSequence()
+{
+    Console c;
+    c.window.startUp();
+    auto *toggle = c.child<QPushButton>("ToggleOtherFunctions");
+    QCOMPARE(toggle->text(), QStringLiteral("其它功能"));
+    QVERIFY(!c.child<QLabel>("Label19")->isVisible());
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(toggle, Qt::LeftButton);
+    QCOMPARE(c.window.height(), 667);
+    QCOMPARE(toggle->text(), QStringLiteral("隐藏其他功能"));
+    QVERIFY(c.window.otherFunctionsShown());
+    QVERIFY(c.child<QLabel>("Label19")->isVisible());
+    QVERIFY(c.child<QLabel>("Label2_10")->isVisible());
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    QCOMPARE(c.window.height(), 513);
+    QCOMPARE(toggle->text(), QStringLiteral("其他功能"));
+    QVERIFY(!c.child<QLabel>("Label2_10")->isVisible());
+    QVERIFY(toggle->isVisible());
+}
+
+void MainWindowTest::panelSwitching()
+{
+    Console c;
+    c.window.startUp();
+    QVERIFY(!c.child<QPushButton>("Command32")->isEnabled());
+    QTest::mouseClick(c.child<QPushButton>("Command_Shortcuts"), Qt::LeftButton);
+    QCOMPARE(c.window.panelId(), int(app::MainWindow::Shortcuts));
+    QVERIFY(!c.child<QPushButton>("Command_Shortcuts")->isEnabled());
+    QVERIFY(c.child<QPushButton>("Command32")->isEnabled());
+    QVERIFY(!c.child<QGroupBox>("SendPanel")->isVisible());
+    auto *shortcuts = c.child<QGroupBox>("Panel3");
+    QVERIFY(shortcuts->isVisible());
+    QCOMPARE(shortcuts->geometry(), QRect(8, 84, 617, 175)); // top 1260, height 2630 twips
+    QCOMPARE(shortcuts->title(), QStringLiteral("编辑组合滚动快捷"));
+    QTest::mouseClick(c.child<QPushButton>("Command32"), Qt::LeftButton);
+    QCOMPARE(c.window.panelId(), int(app::MainWindow::SendPanel));
+    QVERIFY(c.child<QGroupBox>("SendPanel")->isVisible());
+}
+
+void MainWindowTest::addressFieldCheck_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("300") << "300"
+                         << "地址码不能大于255"
+                         << "0";
+    QTest::newRow("abc") << "abc"
+                         << "地址码必须为0-255的十进制数"
+                         << "0";
+    QTest::newRow("cleared") << ""
+                             << ""
+                             << "";
+    QTest::newRow("255") << "255"
+                         << ""
+                         << "255";
+}
+
+void MainWindowTest::addressFieldCheck()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QString, field);
+    Console c;
+    auto *address = c.child<QLineEdit>("Text1");
+    address->clear();
+    c.line.dialogs.clear();
+    QTest::keyClicks(address, typed);
+    QCOMPARE(c.line.dialogs.texts().isEmpty() ? QString() : c.line.dialogs.texts().last(), message);
+    if (!message.isEmpty())
+        QCOMPARE(c.line.dialogs.shown().last().title, QStringLiteral("错误"));
+    QCOMPARE(address->text(), field);
+}
+
+void MainWindowTest::itemFrames_data()
+{
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QByteArray>("frame");
+    QTest::newRow("⒏ 关闭字幕") << 2 << hex("5A5BFF190000");
+    QTest::newRow("⒐ 恢复字幕") << 3 << hex("5A5BFF190100");
+    QTest::newRow("⒑ 设备重启") << 4 << hex("5A5BFF150500");
+    QTest::newRow("⒒ 取消间歇滚动") << 0
+                                    << hex("5A5BFF1300080"
+                                           "0");
+    QTest::newRow("⒓ 恢复间歇滚动") << 1 << hex("5A5BFF13000A00");
+    QTest::newRow("⒔ 关闭静止图文") << 12 << hex("5A5BFF13000C00");
+    QTest::newRow("⒕ 打开静止图文") << 13 << hex("5A5BFF13000D00");
+    QTest::newRow("⒖ 打开滚动") << 14 << hex("5A5BFF13001000");
+    QTest::newRow("⒗ 关闭台标/角标") << 15 << hex("5A5BFF13000E00");
+    QTest::newRow("⒘ 打开台标/角标") << 16 << hex("5A5BFF13000F00");
+    QTest::newRow("⒙ 关滚动及其间歇功能") << 17 << hex("5A5BFF13000900");
+    QTest::newRow("⒚ 开滚动及其间歇功能") << 18 << hex("5A5BFF13000A00");
+    QTest::newRow("⒛ 不停滚动") << 19 << hex("5A5BFF13001100");
+}
+
+void MainWindowTest::itemFrames()
+{
+    QFETCH(int, item);
+    QFETCH(QByteArray, frame);
+    Console c;
+    QVERIFY(c.line.started);
+    c.window.startUp();
+    c.line.line->clearFrames();
+    c.child<admin::OtherFunctionsArea>("OtherFunctionsArea")->clickItem(item);
+    QVERIFY(c.line.line->waitForFrames(1));
+    QCOMPARE(c.line.line->frames().first().bytes, frame);
+    QVERIFY(c.line.dialogs.shown().isEmpty());
+    QVERIFY(!c.line.session->isOpen());
+}
+
+void MainWindowTest::queueExample()
+{
+    Console c;
+    c.window.startUp();
+    auto &book = c.window.addressBook();
+    book.add("1", "甲");
+    book.add("2", "乙");
+    book.setChecked(0, true);
+    book.setChecked(1, true);
+    c.chooseQueue();
+    c.line.line->clearFrames();
+    c.window.runItem(2);
+    QVERIFY(c.line.line->waitForFrames(1));
+    QCOMPARE(c.line.line->frames().first().bytes, hex("5A5BFF190002"
+                                                      "0102"));
+    QVERIFY(!c.line.line->deviceState(0).captionsOn);
+
+    // Nothing checked: the queue message, nothing sent.
+    book.setChecked(0, false);
+    book.setChecked(1, false);
+    c.line.line->clearFrames();
+    c.window.runItem(4);
+    QCOMPARE(
+        c.line.dialogs.texts().last(),
+        QStringLiteral("你选择了“按地址队列”发送方式，但尚未编辑设备地址，或没有选择对象地址！"));
+    QTest::qWait(50);
+    QVERIFY(c.line.line->frames().isEmpty());
+}
+
+void MainWindowTest::deleteQuestionAnsweredNo()
+{
+    Console c;
+    c.window.startUp();
+    c.line.line->clearFrames();
+    c.window.runItem(9);
+    const auto &question = c.line.dialogs.shown().last();
+    QCOMPARE(question.kind, test::ScriptedDialogs::Kind::Question);
+    QCOMPARE(question.text, QStringLiteral("这个操作将删除所有的开机显示信息，确定吗？"));
+    QVERIFY(question.noIsDefault);
+    QTest::qWait(50);
+    QVERIFY(c.line.line->frames().isEmpty());
+    c.line.dialogs.answer(true);
+    c.window.runItem(9);
+    QVERIFY(c.line.line->waitForFrames(1));
+    QCOMPARE(c.line.line->frames().first().bytes, hex("5A5BFF150600"));
+}
+
+void MainWindowTest::displayItemsList_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("frame");
+    QTest::newRow("0") << 0 << "全部关闭（保存）" << hex("5A5BFF13010000");
+    QTest::newRow("7") << 7 << "全部打开（保存）" << hex("5A5BFF13010700");
+    QTest::newRow("8 cancel") << 8 << QString(21, ' ') + "取消退出" << QByteArray();
+    QTest::newRow("9") << 9 << "全部关闭（不保存）" << hex("5A5BFF13000000");
+    QTest::newRow("15") << 15 << "关滚动其他全开（不保存）" << hex("5A5BFF13000600");
+    QTest::newRow("16") << 16 << "全部打开（不保存）" << hex("5A5BFF13000700");
+    QTest::newRow("17 cancel") << 17 << QString(21, ' ') + "取消退出" << QByteArray();
+}
+
+void MainWindowTest::displayItemsList()
+{
+    QFETCH(int, entry);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, frame);
+    Console c;
+    c.window.startUp();
+    auto *list = c.child<app::PopupList>("Combo20");
+    QCOMPARE(list->items().size(), 18);
+    QCOMPARE(list->items().at(entry), text);
+    c.line.line->clearFrames();
+    list->choose(entry);
+    if (frame.isEmpty()) {
+        QTest::qWait(50);
+        QVERIFY(c.line.line->frames().isEmpty());
+        return;
+    }
+    QVERIFY(c.line.line->waitForFrames(1));
+    QCOMPARE(c.line.line->frames().first().bytes, frame);
+}
+
+void MainWindowTest::displayItemsQuietWhileSecondaryShownOrPortClosed()
+{
+    Console c;
+    c.window.startUp();
+    auto *list = c.child<app::PopupList>("Combo20");
+    c.line.line->clearFrames();
+    c.window.showTextWindow("使用帮助---其他功能", 9300, "text", true);
+    QVERIFY(c.window.secondaryShown());
+    list->choose(0);
+    // And a baud rate chosen meanwhile only changes the status text.
+    c.child<app::PopupList>("Combo2")->choose(3);
+    QCOMPARE(c.line.session->settings(), QStringLiteral("115200,N,8,1"));
+    c.window.secondaryWindow()->close();
+    QTRY_VERIFY(!c.window.secondaryShown());
+    c.child<app::PopupList>("Combo1")->choose(0);
+    list->choose(0);
+    QTest::qWait(50);
+    QVERIFY(c.line.line->frames().isEmpty());
+    QVERIFY(c.line.dialogs.shown().isEmpty());
+}
+
+void MainWindowTest::lastOperationAndHighlight()
+{
+    Console c;
+    c.window.startUp();
+    auto *area = c.child<admin::OtherFunctionsArea>("OtherFunctionsArea");
+    QCOMPARE(area->lastOperation(), QStringLiteral("下面最后一次操作"));
+    area->clickItem(2);
+    QCOMPARE(area->lastOperation(), QStringLiteral(" 关闭字幕"));
+    area->clickItem(20);
+    QCOMPARE(area->lastOperation(), QStringLiteral("使用帮助"));
+
+    const QColor normal = area->palette().color(QPalette::ButtonText);
+    area->hoverItem(3);
+    QCOMPARE(area->itemLabel(3)->palette().color(QPalette::WindowText), QColor(Qt::red));
+    area->hoverItem(5);
+    QCOMPARE(area->itemLabel(5)->palette().color(QPalette::WindowText), QColor(Qt::red));
+    QCOMPARE(area->itemLabel(3)->palette().color(QPalette::WindowText), normal);
+    QCOMPARE(area->highlightState(), 5 + 128);
+    area->clearHighlight();
+    QCOMPARE(area->itemLabel(5)->palette().color(QPalette::WindowText), normal);
+    QCOMPARE(area->highlightState(), 5);
+}
+
+void MainWindowTest::secondaryWindowFaces()
+{
+    Console c;
+    c.window.startUp();
+    c.window.runItem(10);
+    app::SecondaryWindow *writer = c.window.secondaryWindow();
+    QVERIFY(writer->isVisible());
+    QVERIFY(writer->findChild<QLineEdit *>("Text1")->isVisible());
+    QCOMPARE(writer->findChild<QLineEdit *>("Text1")->text(), QStringLiteral("0"));
+    QVERIFY(!writer->findChild<QLabel *>("Label2")->isVisible());
+
+    c.window.showTextWindow("字幕信息", 9500, "第一\r\n第二", false);
+    QCOMPARE(writer->windowTitle(), QStringLiteral("字幕信息"));
+    QCOMPARE(writer->size(), QSize(573, 633));
+    QVERIFY(!writer->findChild<QLineEdit *>("Text1")->isVisible());
+    c.window.showTextWindow("使用帮助---其他功能", 9300, "x", true);
+    QCOMPARE(c.window.secondaryWindow(), writer); // one viewer, the second topic
+    QCOMPARE(writer->windowTitle(), QStringLiteral("使用帮助---其他功能"));
+    writer->close();
+    QTRY_VERIFY(!c.window.secondaryShown());
 }
 
 QTEST_MAIN(MainWindowTest)

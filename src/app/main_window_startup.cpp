@@ -1,0 +1,133 @@
+// Start-up and shutdown of the main window, in the order the console has always followed.
+#include "admin/address_book_view.h"
+#include "admin/display_control.h"
+#include "admin/other_functions_area.h"
+#include "app/main_window.h"
+#include "app/popup_list.h"
+#include "app/secondary_window.h"
+#include "convert/selector_lists.h"
+#include "link/port_errors.h"
+#include "link/serial_session.h"
+#include "store/slot_records.h"
+#include "store/text_files.h"
+
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QLineEdit>
+
+namespace caption::app {
+
+namespace {
+
+const QString kDefaultComposeText = QStringLiteral("视频彩色字幕机信息发布程序。");
+
+// The index a settings file names, or its default when the file is missing (which is then
+// created) or holds something else (left as it is).
+int restoredIndex(const store::AppPaths &paths, const QString &name, int last, int fallback)
+{
+    const std::optional<QString> line = store::readFirstLine(paths.saveFile(name));
+    if (!line) {
+        (void)store::writeText(paths.saveFile(name), QString::number(fallback));
+        return fallback;
+    }
+    bool isNumber = false;
+    const int index = line->trimmed().toInt(&isNumber);
+    return isNumber && index >= 0 && index <= last ? index : fallback;
+}
+
+} // namespace
+
+void MainWindow::restorePortAndBaud()
+{
+    const int port = restoredIndex(m_paths, QStringLiteral("COM.TXT"), 12, 1);
+    m_portList->setCurrentIndex(port);
+    m_session.selectPort(port, secondaryShown());
+    const int baud =
+        restoredIndex(m_paths, QStringLiteral("BTL.TXT"), link::SerialSession::kBaudExitIndex - 1,
+                      link::SerialSession::kDefaultBaudCode);
+    m_baudList->setCurrentIndex(baud);
+    m_session.selectBaud(baud, secondaryShown());
+}
+
+void MainWindow::startUp()
+{
+    // 1. The welcome window while the main window is prepared out of sight.
+    secondaryWindow()->showWelcome();
+    hide();
+    QCoreApplication::processEvents();
+
+    // 2-3. Dots are dark below 0xCFFFFF (a constant of the rasteriser); the bottom area
+    // collapsed, the send panel in front.
+    m_otherFunctionsShown = false;
+    m_otherFunctions->setExpanded(false);
+    showPanel(SendPanel);
+
+    // 4. First choices of the panel lists; the address field.
+    setSendMode(0);
+    m_addressField->setText(QStringLiteral("0"));
+
+    // 5. The display-items list.
+    m_displayItems->setItems(admin::displayItemEntries());
+    m_displayItems->setCurrentIndex(0);
+
+    // 6-7. The font lists' order; the caption.
+    m_fontFamilies = convert::orderFontFamilies(QFontDatabase::families());
+    setWindowTitle(caption());
+
+    // 8. The compose text of the last scroll sent in mode 0.
+    m_composeText = store::readTextRecord(m_paths, store::TextRecord::ScrollLarge);
+    if (m_composeText.isEmpty())
+        m_composeText = kDefaultComposeText;
+
+    // 9. The window's arrangement; the settings folder.
+    arrangeWindow();
+    m_paths.ensureSaveFolder();
+
+    // 10. The address book.
+    m_addressBook.load();
+    m_addressBookView->refresh();
+
+    // 11. The serial port: the lists restored while the welcome window keeps them quiet.
+    m_session.setSettings(link::SerialSession::settingsFor(115200));
+    restorePortAndBaud();
+
+    // 12. The address field again; the device model.
+    m_addressField->setText(QStringLiteral("0"));
+    if (const std::optional<DeviceModel> model = readDeviceModel(m_paths))
+        applyModel(*model);
+
+    // 13. The main window comes up, the welcome window goes.
+    show();
+    if (m_secondary)
+        m_secondary->hide();
+    hidePortAndBaudLists();
+    arrangeWindow();
+
+    // 14. The send mode of the last run.
+    if (const std::optional<int> mode = readLastSendMode(m_paths))
+        setSendMode(*mode);
+
+    // 15. The welcome window for good.
+    show();
+    if (m_secondary)
+        m_secondary->close();
+
+    // 16. The port tried once.
+    if (m_session.portListIndex() >= 1) {
+        const int code = m_session.ensureOpen();
+        m_session.closeQuietly();
+        if (code != link::PortError::None)
+            m_session.showCommError(code);
+    }
+}
+
+void MainWindow::shutDown()
+{
+    m_shutDown = true;
+    (void)writeLastSendMode(m_paths, m_sendMode);
+    if (m_secondary)
+        m_secondary->close();
+    close();
+}
+
+} // namespace caption::app

@@ -1,0 +1,48 @@
+#include "app/startup_files.h"
+
+#include "store/app_paths.h"
+#include "store/text_files.h"
+
+#include <QRegularExpression>
+
+namespace caption::app {
+
+namespace {
+const QString kModelFile = QStringLiteral("xinghao.txt");
+const QString kSendModeFile = QStringLiteral("end_fs_mode.txt");
+} // namespace
+
+std::optional<DeviceModel> readDeviceModel(const store::AppPaths &paths)
+{
+    const std::optional<QString> line = store::readFirstLine(paths.saveFile(kModelFile));
+    if (!line)
+        return std::nullopt;
+    if (*line == QLatin1String("0"))
+        return DeviceModel::VX32;
+    if (*line == QLatin1String("1"))
+        return DeviceModel::VX48;
+    return DeviceModel::VX64;
+}
+
+bool writeDeviceModel(const store::AppPaths &paths, DeviceModel model)
+{
+    paths.ensureSaveFolder();
+    return store::writeText(paths.saveFile(kModelFile), QString::number(int(model)));
+}
+
+std::optional<int> readLastSendMode(const store::AppPaths &paths)
+{
+    static const QRegularExpression digit(QStringLiteral("^[0-9]$"));
+    const std::optional<QString> line = store::readFirstLine(paths.saveFile(kSendModeFile));
+    if (!line || !digit.match(line->trimmed()).hasMatch())
+        return std::nullopt;
+    return line->trimmed().toInt();
+}
+
+bool writeLastSendMode(const store::AppPaths &paths, int sendMode)
+{
+    paths.ensureSaveFolder();
+    return store::writeText(paths.saveFile(kSendModeFile), QString::number(sendMode));
+}
+
+} // namespace caption::app

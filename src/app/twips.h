@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+
+// The console is laid out in twips, 15 to a pixel at 96 dots per inch.
+namespace caption::app {
+
+constexpr int px(int twips)
+{
+    return (twips * 2 + 15) / 30;
+}
+
+constexpr QRect twipsRect(int left, int top, int width, int height)
+{
+    return QRect(px(left), px(top), px(width), px(height));
+}
+
+} // namespace caption::app
