@@ -85,7 +85,10 @@ OtherFunctionsArea::OtherFunctionsArea(QWidget *parent)
         const int row = rowInGroup[item.group]++;
         auto *label = new QLabel(item.caption, m_groups.at(item.group - 1));
         label->setObjectName(QStringLiteral("Label2_%1").arg(item.index));
-        label->setGeometry(twipsRect(200, 140 + row * kItemPitch, 2050, 375));
+        label->setGeometry(twipsRect(160, 140 + row * kItemPitch, 2120, 375));
+        QFont font = label->font();
+        font.setPixelSize(12);
+        label->setFont(font);
         label->setCursor(Qt::PointingHandCursor);
         label->setMouseTracking(true);
         label->installEventFilter(this);

@@ -99,7 +99,8 @@ MainWindow::MainWindow(link::SerialSession &session, Dialogs &dialogs, store::Ap
     m_portStatus->setObjectName(QStringLiteral("PortStatus"));
     m_portStatus->setFrameShape(QFrame::Panel);
     m_portStatus->setFrameShadow(QFrame::Sunken);
-    m_portStatus->setGeometry(twipsRect(6600, kOtherFunctionsTop + 20, 2880, 460));
+    // In the gap between the work area and the address book.
+    m_portStatus->setGeometry(twipsRect(6360, kSendPanelTop + kSendPanelHeight + 30, 3000, 540));
 
     m_portList =
         new PopupList(QStringLiteral("Combo1"), link::SerialSession::portListItems(), this);
@@ -310,9 +311,15 @@ void MainWindow::runItem(int index)
         return;
     using enum admin::ItemAction;
     switch (item->action) {
-    case AddressWriter:
-        secondaryWindow()->showAddressWriter();
+    case AddressWriter: {
+        SecondaryWindow *writer = secondaryWindow();
+        // Writing the address comes with the device identity work; until then the button
+        // closes the writer as it does after every write.
+        connect(writer, &SecondaryWindow::writeAddressRequested, writer, &QWidget::close,
+                Qt::UniqueConnection);
+        writer->showAddressWriter();
         return;
+    }
     case BaudList:
         hidePortAndBaudLists();
         popUpNextTo(m_baudList, index, 150, -70);
