@@ -9,7 +9,7 @@
 #include "app/secondary_window.h"
 #include "app/twips.h"
 #include "link/serial_session.h"
-#include "publish/send_modes.h"
+#include "publish/send_panel.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -45,7 +45,7 @@ struct PanelButton
 
 // Left to right as the bar shows them.
 constexpr PanelButton kPanelButtons[] = {
-    {MainWindow::PictureMessages, 240, 1800, "Command_PictureMessages"},
+    {MainWindow::PictureMessages, 240, 1800, "Command15"},
     {MainWindow::Shortcuts, 2160, 1920, "Command_Shortcuts"},
     {MainWindow::StaticPictures, 4200, 2040, "Command_StaticPictures"},
     {MainWindow::ScrollParameters, 6360, 1440, "Command_ScrollParameters"},
@@ -184,14 +184,16 @@ void MainWindow::buildAddressing()
 
 void MainWindow::buildWorkArea()
 {
-    for (int panel = SendPanel; panel <= PictureMessages; ++panel) {
+    m_sendPanel = new publish::SendPanel(m_session, m_dialogs, m_paths, this);
+    m_sendPanel->setGeometry(
+        twipsRect(kWorkLeft, kSendPanelTop, kWorkWidth, kPanelHeights[SendPanel]));
+    m_sendPanel->setAddressingSource([this] { return addressingChoice(); });
+    m_panels.append(m_sendPanel);
+    for (int panel = ScrollParameters; panel <= PictureMessages; ++panel) {
         auto *frame = new QGroupBox(this);
-        frame->setObjectName(panel == SendPanel ? QStringLiteral("SendPanel")
-                                                : QStringLiteral("Panel%1").arg(panel));
-        const int top = panel == SendPanel ? kSendPanelTop : kEditorTop;
-        frame->setGeometry(twipsRect(kWorkLeft, top, kWorkWidth, kPanelHeights[panel]));
-        if (panel != SendPanel)
-            frame->setTitle(panelCaption(panel));
+        frame->setObjectName(QStringLiteral("Panel%1").arg(panel));
+        frame->setGeometry(twipsRect(kWorkLeft, kEditorTop, kWorkWidth, kPanelHeights[panel]));
+        frame->setTitle(panelCaption(panel));
         // Filled when the panel is built; until then it says which panel it is.
         auto *label = new QLabel(panelCaption(panel), frame);
         label->setAlignment(Qt::AlignCenter);
@@ -214,6 +216,8 @@ void MainWindow::showPanel(int panel)
     m_panelId = panel;
     for (int p = SendPanel; p <= PictureMessages; ++p)
         m_panels.at(p)->setVisible(p == panel);
+    if (panel == SendPanel)
+        m_sendPanel->applySendMode(m_sendPanel->sendMode());
 }
 
 void MainWindow::toggleOtherFunctions()
@@ -228,16 +232,21 @@ void MainWindow::arrangeWindow()
 {
     if (!isMinimized())
         setFixedSize(px(kWidth), px(m_otherFunctionsShown ? kHeightExpanded : kHeightCollapsed));
-    m_panels.at(SendPanel)->setTitle(QStringLiteral("当前发送模式 >> ") +
-                                     publish::sendModeNames().value(m_sendMode));
 }
 
 void MainWindow::setSendMode(int mode)
 {
-    if (mode < 0 || mode >= publish::kSendModeCount)
-        return;
-    m_sendMode = mode;
-    arrangeWindow();
+    m_sendPanel->applySendMode(mode);
+}
+
+int MainWindow::sendMode() const
+{
+    return m_sendPanel->sendMode();
+}
+
+QString MainWindow::composeText() const
+{
+    return m_sendPanel->composeText();
 }
 
 void MainWindow::applyModel(DeviceModel model)

@@ -22,6 +22,9 @@ namespace caption::admin {
 class AddressBookView;
 class OtherFunctionsArea;
 } // namespace caption::admin
+namespace caption::publish {
+class SendPanel;
+}
 
 namespace caption::app {
 
@@ -52,12 +55,12 @@ public:
     int panelId() const { return m_panelId; }
     void toggleOtherFunctions();
     bool otherFunctionsShown() const { return m_otherFunctionsShown; }
-    int sendMode() const { return m_sendMode; }
+    int sendMode() const;
     void setSendMode(int mode);
     void applyModel(DeviceModel model);
     DeviceModel deviceModel() const { return m_model; }
     QStringList fontFamilies() const { return m_fontFamilies; }
-    QString composeText() const { return m_composeText; }
+    QString composeText() const;
 
     // True while the secondary window (Form2) is shown.
     bool secondaryShown() const;
@@ -98,10 +101,8 @@ private:
 
     int m_panelId = SendPanel;
     bool m_otherFunctionsShown = false;
-    int m_sendMode = 0;
     DeviceModel m_model = DeviceModel::VX48;
     QStringList m_fontFamilies;
-    QString m_composeText;
     bool m_shutDown = false;
 
     QList<QPushButton *> m_panelButtons;
@@ -109,6 +110,7 @@ private:
     QButtonGroup *m_addressing = nullptr;
     QLineEdit *m_addressField = nullptr;
     QLabel *m_portStatus = nullptr;
+    publish::SendPanel *m_sendPanel = nullptr;
     admin::AddressBookView *m_addressBookView = nullptr;
     admin::OtherFunctionsArea *m_otherFunctions = nullptr;
     PopupList *m_portList = nullptr;

@@ -8,6 +8,7 @@
 #include "convert/selector_lists.h"
 #include "link/port_errors.h"
 #include "link/serial_session.h"
+#include "publish/send_panel.h"
 #include "store/slot_records.h"
 #include "store/text_files.h"
 
@@ -72,12 +73,14 @@ void MainWindow::startUp()
 
     // 6-7. The font lists' order; the caption.
     m_fontFamilies = convert::orderFontFamilies(QFontDatabase::families());
+    m_sendPanel->setFontFamilies(m_fontFamilies);
     setWindowTitle(caption());
 
     // 8. The compose text of the last scroll sent in mode 0.
-    m_composeText = store::readTextRecord(m_paths, store::TextRecord::ScrollLarge);
-    if (m_composeText.isEmpty())
-        m_composeText = kDefaultComposeText;
+    QString composeText = store::readTextRecord(m_paths, store::TextRecord::ScrollLarge);
+    if (composeText.isEmpty())
+        composeText = kDefaultComposeText;
+    m_sendPanel->setStartText(composeText);
 
     // 9. The window's arrangement; the settings folder.
     arrangeWindow();
@@ -124,7 +127,7 @@ void MainWindow::startUp()
 void MainWindow::shutDown()
 {
     m_shutDown = true;
-    (void)writeLastSendMode(m_paths, m_sendMode);
+    (void)writeLastSendMode(m_paths, sendMode());
     if (m_secondary)
         m_secondary->close();
     close();

@@ -1,0 +1,154 @@
+#include "publish/send_dispatch.h"
+
+#include "app/dialogs.h"
+#include "convert/gb_codes.h"
+#include "link/port_errors.h"
+#include "link/serial_session.h"
+#include "publish/auto_close.h"
+#include "publish/send_modes.h"
+#include "publish/static_text.h"
+#include "store/slot_records.h"
+
+namespace caption::publish {
+
+using namespace link;
+
+namespace {
+
+const QString kErrorTitle = QStringLiteral("错误");
+constexpr int kAutoClosePauseMs = 20;
+
+bool recordText(const store::AppPaths *records, int mode, const QString &text)
+{
+    return records && store::writeTextRecord(*records, textRecordOf(mode), text);
+}
+
+// 0x24 after what was sent: a short pause, then a write of its own.
+void sendAutoClose(SerialSession &session, const AddressTarget &target, int seconds, bool scrolling)
+{
+    session.pause(kAutoClosePauseMs);
+    session.sendWrites(autoCloseWrites(target, seconds, scrolling));
+}
+
+SendResult sendScrolling(SerialSession &session, app::Dialogs &dialogs,
+                         const store::AppPaths *records, const AddressingChoice &addressing,
+                         const SendFields &f)
+{
+    if (scrollCharacterCount(f.composeText) > kMaxScrollCharacters) {
+        dialogs.showMessage(
+            QStringLiteral("超出范围，最多能发送%1个字符").arg(kMaxScrollCharacters), kErrorTitle,
+            app::MessageIcon::Error);
+        return {};
+    }
+    const std::optional<AddressTarget> target = resolveAddressTarget(addressing, dialogs);
+    if (!target)
+        return {};
+    if (!session.sendWrites(
+            scrollTextWrites(*target, f.composeText, f.button == 1, f.mode, f.powerOn)))
+        return {};
+    SendResult result;
+    result.sent = true;
+    result.rememberedText = f.composeText;
+    recordText(records, f.mode, f.composeText);
+    const int seconds = secondsValue(f.secondsText);
+    if (seconds >= 1) {
+        result.countdownSeconds = seconds;
+        sendAutoClose(session, *target, seconds, true);
+    }
+    return result;
+}
+
+} // namespace
+
+QString textRecordOf(int mode)
+{
+    switch (mode) {
+    case 0:
+        return store::TextRecord::ScrollLarge;
+    case 1:
+        return store::TextRecord::ScrollSmall;
+    case 6:
+        return store::TextRecord::CustomFont;
+    case 8:
+        return store::TextRecord::StaticLarge;
+    case 9:
+        return store::TextRecord::StaticSmall;
+    default:
+        return {};
+    }
+}
+
+int scrollCharacterCount(const QString &text)
+{
+    return int(convert::encodeGbCodes(text).size() / 4);
+}
+
+SendResult dispatchSend(SerialSession &session, app::Dialogs &dialogs,
+                        const store::AppPaths *records, const AddressingChoice &addressing,
+                        const SendFields &f)
+{
+    if (f.mode == 0 || f.mode == 1)
+        return sendScrolling(session, dialogs, records, addressing, f);
+    if (f.mode == 6 || f.mode == 7)
+        return {}; // static pictures are sent by the static-picture work
+
+    const QString noSlot = QStringLiteral("先选择要发送的信息");
+    const bool callsSlot = f.mode >= 2 && f.mode <= 5;
+    if (f.mode == 4 && f.slotText.isEmpty()) {
+        dialogs.showMessage(noSlot, app::emptyTitle(), app::MessageIcon::Error);
+        return {};
+    }
+    const std::optional<AddressTarget> target = resolveAddressTarget(addressing, dialogs);
+    if (!target)
+        return {};
+    if (callsSlot && f.slotText.isEmpty()) {
+        dialogs.showMessage(noSlot, app::emptyTitle(), app::MessageIcon::Error);
+        return {};
+    }
+    const int slotByte = f.slotText.toInt() - 1;
+
+    // Static text is checked before the port is touched.
+    StaticTextCheck staticText;
+    if (f.mode == 8 || f.mode == 9) {
+        staticText = checkStaticText(f.composeText, f.mode, f.staticParams.lineSpacing);
+        if (!staticText.refusal.isEmpty()) {
+            dialogs.showMessage(staticText.refusal, app::emptyTitle(), app::MessageIcon::Error);
+            return {};
+        }
+    }
+
+    const int seconds = secondsValue(f.secondsText);
+    QList<QByteArray> writes;
+    switch (f.mode) {
+    case 2:
+    case 3:
+        writes = storedMessageWrites(*target, f.mode - 2, slotByte, f.button == 1);
+        break;
+    case 4:
+        writes = shortcutWrites(*target, slotByte, f.button == 1);
+        break;
+    case 5:
+        writes = storedPictureWrites(*target, slotByte, f.button == 1, qMax(seconds, 0));
+        break;
+    default:
+        writes = staticTextWrites(*target, staticText.wrapped, f.mode, f.staticParams);
+        break;
+    }
+    if (!session.sendWrites(writes))
+        return {};
+
+    SendResult result;
+    result.sent = true;
+    if (f.mode == 8 || f.mode == 9) {
+        result.rememberedText = f.composeText;
+        result.saveStaticSettings = true;
+        recordText(records, f.mode, f.composeText);
+    }
+    if (seconds >= 1) {
+        result.countdownSeconds = seconds;
+        sendAutoClose(session, *target, seconds, isScrollingMode(f.mode));
+    }
+    return result;
+}
+
+} // namespace caption::publish

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "link/addressing.h"
+#include "publish/send_frames.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace caption::app {
+class Dialogs;
+}
+namespace caption::link {
+class SerialSession;
+}
+namespace caption::store {
+class AppPaths;
+}
+
+namespace caption::publish {
+
+// The send panel's fields as a send reads them.
+struct SendFields
+{
+    int mode = 0;
+    int button = 0; // 0 the right-hand button ("刷新发送"), 1 the left-hand one
+    QString composeText;
+    bool powerOn = false;
+    QString secondsText = QStringLiteral("0");
+    QString slotText; // the slot number field, 1-based
+    StaticTextParams staticParams;
+};
+
+// What the panel shows after a send.
+struct SendResult
+{
+    bool sent = false;
+    std::optional<QString> rememberedText; // the mode's text to remember
+    bool saveStaticSettings = false;
+    int countdownSeconds = 0; // a countdown to start when 1 or more
+};
+
+// The whole-text record of a mode (0, 1, 6, 8, 9), or empty.
+QString textRecordOf(int mode);
+
+// The send buttons. Validates with the exact messages, resolves the addressing, writes,
+// records the sent text when `records` is given, and sends the auto-close command.
+SendResult dispatchSend(link::SerialSession &session, app::Dialogs &dialogs,
+                        const store::AppPaths *records, const link::AddressingChoice &addressing,
+                        const SendFields &fields);
+
+constexpr int kMaxScrollCharacters = 2000;
+// Characters of a scrolling text as the limit counts them: four-digit code groups.
+int scrollCharacterCount(const QString &text);
+
+} // namespace caption::publish

@@ -1,0 +1,469 @@
+#include "publish/send_panel.h"
+
+#include "app/dialogs.h"
+#include "app/popup_list.h"
+#include "app/twips.h"
+#include "convert/selector_lists.h"
+#include "link/port_errors.h"
+#include "link/serial_session.h"
+#include "publish/panel_lists.h"
+#include "publish/send_dispatch.h"
+#include "publish/send_modes.h"
+#include "store/slot_records.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextBlock>
+#include <QTimer>
+
+namespace caption::publish {
+
+namespace {
+
+const QString kErrorTitle = QStringLiteral("错误");
+const QColor kCountdownBackground(255, 128, 128);
+
+// Places are given in the main window's twips; the panel stands at (120, 1020).
+QRect place(int left, int top, int width, int height)
+{
+    return app::twipsRect(left - 120, top - 1020, width, height);
+}
+
+QComboBox *list(QWidget *parent, const QString &name, const QStringList &items, int current)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->addItems(items);
+    box->setCurrentIndex(current);
+    return box;
+}
+
+QLabel *label(QWidget *parent, const QString &text, const QRect &geometry)
+{
+    auto *l = new QLabel(text, parent);
+    l->setGeometry(geometry);
+    return l;
+}
+
+} // namespace
+
+SendPanel::SendPanel(link::SerialSession &session, app::Dialogs &dialogs,
+                     const store::AppPaths &paths, QWidget *parent)
+    : QGroupBox(parent), m_session(session), m_dialogs(dialogs), m_paths(paths),
+      m_compose(new QPlainTextEdit(this)),
+      m_modeButton(new QPushButton(QStringLiteral("发送模式选择"), this)),
+      m_modeList(new app::PopupList(QStringLiteral("Combo8"), sendModeNames(), this)),
+      m_seconds(new QLineEdit(QStringLiteral("0"), this)),
+      m_secondsLabel(new QLabel(QStringLiteral("秒后自动关闭"), this)),
+      m_powerOn(new QCheckBox(QStringLiteral("并设为开机滚动"), this)),
+      m_slotNumber(new QLineEdit(this)), m_slotContent(new QLineEdit(this)),
+      m_send(new QPushButton(QStringLiteral("刷新发送"), this)),
+      m_append(new QPushButton(QStringLiteral("追加发送"), this)), m_timer(new QTimer(this))
+{
+    setObjectName(QStringLiteral("SendPanel"));
+    m_compose->setObjectName(QStringLiteral("RichTextBox1"));
+    m_compose->viewport()->installEventFilter(this);
+    m_modeButton->setObjectName(QStringLiteral("Command8"));
+    m_modeButton->setGeometry(place(7200, 1260, 2100, 400));
+    m_seconds->setObjectName(QStringLiteral("Text18"));
+    m_seconds->setAlignment(Qt::AlignCenter);
+    m_seconds->setGeometry(place(7200, 1740, 800, 360));
+    m_seconds->setAutoFillBackground(true);
+    m_secondsLabel->setGeometry(place(8040, 1770, 1300, 300));
+    m_powerOn->setObjectName(QStringLiteral("Check8"));
+    m_slotNumber->setObjectName(QStringLiteral("Text11"));
+    m_slotNumber->setAlignment(Qt::AlignCenter);
+    m_slotNumber->setReadOnly(true);
+    m_slotNumber->setGeometry(place(7200, 2160, 600, 300));
+    m_slotContent->setObjectName(QStringLiteral("Text10"));
+    m_slotContent->setReadOnly(true);
+    m_slotContent->setGeometry(place(7860, 2160, 1440, 300));
+    m_send->setObjectName(QStringLiteral("SendButton0"));
+    m_append->setObjectName(QStringLiteral("SendButton1"));
+    m_timer->setObjectName(QStringLiteral("Timer4"));
+    m_timer->setInterval(1000);
+    buildStaticGroups();
+
+    connect(m_modeButton, &QPushButton::clicked, this, [this] {
+        m_modeList->popUpAt(m_modeButton->mapToGlobal(QPoint(0, m_modeButton->height())));
+    });
+    connect(m_modeList, &app::PopupList::chosen, this, &SendPanel::applySendMode);
+    connect(m_send, &QPushButton::clicked, this, [this] { dispatchSend(0); });
+    connect(m_append, &QPushButton::clicked, this, [this] { dispatchSend(1); });
+    connect(m_seconds, &QLineEdit::textChanged, this, &SendPanel::checkSeconds);
+    connect(m_timer, &QTimer::timeout, this, &SendPanel::countdownTick);
+    m_modeList->setCurrentIndex(0);
+}
+
+void SendPanel::buildStaticGroups()
+{
+    m_fontGroup = new QWidget(this);
+    m_fontGroup->setObjectName(QStringLiteral("FontGroup"));
+    m_fontGroup->setGeometry(place(5300, 1260, 1840, 1350));
+    m_font = list(m_fontGroup, QStringLiteral("Combo24"), {}, -1);
+    m_font->setGeometry(app::twipsRect(0, 0, 1840, 330));
+    m_brightness =
+        list(m_fontGroup, QStringLiteral("Combo26"), brightnessItems(), kDefaultBrightness);
+    m_brightness->setGeometry(app::twipsRect(0, 360, 1840, 330));
+    m_bold = new QCheckBox(QStringLiteral("粗体"), m_fontGroup);
+    m_bold->setObjectName(QStringLiteral("Check2"));
+    m_bold->setGeometry(app::twipsRect(0, 720, 1840, 300));
+    m_horizontal = new QRadioButton(QStringLiteral("文字横排"), m_fontGroup);
+    m_horizontal->setObjectName(QStringLiteral("LayoutHorizontal"));
+    m_horizontal->setGeometry(app::twipsRect(0, 1040, 920, 300));
+    m_horizontal->setChecked(true);
+    m_vertical = new QRadioButton(QStringLiteral("文字纵排"), m_fontGroup);
+    m_vertical->setObjectName(QStringLiteral("LayoutVertical"));
+    m_vertical->setGeometry(app::twipsRect(920, 1040, 920, 300));
+    connect(m_horizontal, &QRadioButton::clicked, this, [this] { chooseLayout(false); });
+    connect(m_vertical, &QRadioButton::clicked, this, [this] { chooseLayout(true); });
+
+    m_parameterGroup = new QWidget(this);
+    m_parameterGroup->setObjectName(QStringLiteral("ParameterGroup"));
+    m_parameterGroup->setGeometry(place(240, 2640, 6900, 760));
+    const auto row = [](int r) { return r * 390; };
+    label(m_parameterGroup, QStringLiteral("字符点阵"), app::twipsRect(0, row(0), 780, 330));
+    m_dotSize = new QLineEdit(QStringLiteral("32"), m_parameterGroup);
+    m_dotSize->setObjectName(QStringLiteral("Text19"));
+    m_dotSize->setGeometry(app::twipsRect(780, row(0), 600, 330));
+    label(m_parameterGroup, QStringLiteral("行距"), app::twipsRect(1460, row(0), 420, 330));
+    m_lineSpacing =
+        list(m_parameterGroup, QStringLiteral("Combo5"), lineSpacingItems(), kDefaultLineSpacing);
+    m_lineSpacing->setGeometry(app::twipsRect(1880, row(0), 800, 330));
+    label(m_parameterGroup, QStringLiteral("水平偏移"), app::twipsRect(2760, row(0), 780, 330));
+    m_horizontalOffset = list(m_parameterGroup, QStringLiteral("Combo25"), horizontalOffsetItems(),
+                              kDefaultHorizontalOffset);
+    m_horizontalOffset->setGeometry(app::twipsRect(3540, row(0), 800, 330));
+    label(m_parameterGroup, QStringLiteral("垂直位置"), app::twipsRect(4420, row(0), 780, 330));
+    m_verticalPosition = new QLineEdit(QStringLiteral("150"), m_parameterGroup);
+    m_verticalPosition->setObjectName(QStringLiteral("Text21"));
+    m_verticalPosition->setGeometry(app::twipsRect(5200, row(0), 700, 330));
+
+    label(m_parameterGroup, QStringLiteral("字符垂直调整"), app::twipsRect(0, row(1), 1100, 330));
+    m_verticalAdjust = list(m_parameterGroup, QStringLiteral("Combo22"),
+                            convert::verticalShiftItems(), convert::kShiftOrigin);
+    m_verticalAdjust->setGeometry(app::twipsRect(1100, row(1), 1000, 330));
+    label(m_parameterGroup, QStringLiteral("显示增高"), app::twipsRect(2180, row(1), 780, 330));
+    m_extraHeight =
+        list(m_parameterGroup, QStringLiteral("Combo23"), convert::extraHeightItems(), 0);
+    m_extraHeight->setGeometry(app::twipsRect(2960, row(1), 900, 330));
+    label(m_parameterGroup, QStringLiteral("背景"), app::twipsRect(3940, row(1), 420, 330));
+    m_background =
+        list(m_parameterGroup, QStringLiteral("Combo21"), backgroundItems(), kDefaultBackground);
+    m_background->setGeometry(app::twipsRect(4360, row(1), 2200, 330));
+
+    connect(m_dotSize, &QLineEdit::textChanged, this, &SendPanel::checkDotSize);
+    connect(m_verticalPosition, &QLineEdit::textChanged, this, &SendPanel::checkVerticalPosition);
+}
+
+void SendPanel::setAddressingSource(std::function<link::AddressingChoice()> source)
+{
+    m_addressing = std::move(source);
+}
+
+void SendPanel::setFontFamilies(const QStringList &families)
+{
+    m_font->clear();
+    m_font->addItems(families);
+    m_font->setCurrentIndex(families.isEmpty() ? -1 : 0);
+}
+
+QString SendPanel::composeText() const
+{
+    // The box holds LF; the console's texts hold CR LF.
+    return m_compose->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
+void SendPanel::setStartText(const QString &text)
+{
+    m_remembered.clear();
+    m_remembered.insert(0, text);
+    if (m_mode == 0)
+        m_compose->setPlainText(text);
+}
+
+void SendPanel::loadRememberedText(int mode)
+{
+    QString text = m_remembered.value(mode);
+    if (text.isEmpty()) {
+        const QString recorded = store::readTextRecord(m_paths, textRecordOf(mode));
+        if (!recorded.isEmpty()) {
+            text = recorded;
+            m_remembered.insert(mode, text);
+        }
+    }
+    m_compose->setPlainText(text);
+}
+
+void SendPanel::showList(const QString &listText, const QStringList &lines)
+{
+    m_compose->setPlainText(listText);
+    m_slotLines = lines;
+}
+
+void SendPanel::applySendMode(int m)
+{
+    if (m < 0 || m >= kSendModeCount)
+        return;
+    m_mode = m;
+    m_modeList->setCurrentIndex(m);
+    m_compose->setPalette(palette());
+    m_send->show();
+    m_append->show();
+    m_powerOn->setVisible(m <= 1);
+    m_slotNumber->setVisible(m >= 2 && m <= 5);
+    m_slotContent->setVisible(m >= 2 && m <= 5);
+
+    const bool isStatic = m >= 6;
+    m_fontGroup->setVisible(isStatic);
+    m_parameterGroup->setVisible(isStatic);
+    m_compose->setGeometry(isStatic ? place(240, 1260, 5000, 1350) : place(240, 1260, 6855, 1920));
+    m_compose->setEnabled(m != 7);
+    m_send->setText(m == 7 ? QStringLiteral("传送图片") : QStringLiteral("刷新发送"));
+    m_bold->setVisible(m == 6);
+    m_horizontal->setVisible(m == 6);
+    m_vertical->setVisible(m == 6);
+    const bool drawsText = m == 6;
+    m_font->setEnabled(drawsText);
+    m_dotSize->setEnabled(drawsText);
+    m_verticalAdjust->setEnabled(drawsText);
+    m_extraHeight->setEnabled(drawsText);
+    m_lineSpacing->setEnabled(m != 7);
+    m_modeList->close();
+
+    // List lines must not wrap: each slot is one displayed line.
+    m_compose->setLineWrapMode(m >= 2 && m <= 5 ? QPlainTextEdit::NoWrap
+                                                : QPlainTextEdit::WidgetWidth);
+    m_compose->setReadOnly(m >= 2 && m <= 5);
+    m_append->setText(m == 4 || m == 5 ? QStringLiteral("设为开机") : QStringLiteral("追加"));
+    m_append->setVisible(m <= 5);
+
+    switch (m) {
+    case 0:
+    case 1:
+    case 6:
+    case 8:
+    case 9:
+        loadRememberedText(m);
+        break;
+    case 2:
+    case 3:
+    case 4: {
+        const link::AddressingChoice addressing =
+            m_addressing ? m_addressing() : link::AddressingChoice{};
+        if (link::checkAddressField(addressing.addressField).value == 255) {
+            m_dialogs.showMessage(QStringLiteral("这个操作只能制定特定设备"), app::emptyTitle(),
+                                  app::MessageIcon::Error);
+            break;
+        }
+        const int code = m_session.ensureOpen();
+        if (code != link::PortError::None) {
+            m_session.showCommError(code);
+            break;
+        }
+        const store::SlotRecordFile &kind = m == 2   ? store::kLargeMessages
+                                            : m == 3 ? store::kSmallMessages
+                                                     : store::kShortcuts;
+        const store::SlotList records = store::loadSlotList(m_paths, kind);
+        showList(records.listText, records.lines);
+        m_session.closeQuietly();
+        break;
+    }
+    case 5: {
+        const store::SlotList pictures = store::loadSlotList(m_paths, store::kStaticPictures);
+        showList(pictures.listText, pictures.lines);
+        break;
+    }
+    default:
+        break;
+    }
+    if (m == 6)
+        m_verticalEntry.remember(composeText());
+
+    setTitle(QStringLiteral("当前发送模式 >> ") + sendModeNames().at(m));
+    if (isStatic)
+        setStaticSettings(loadStaticSettings(m_paths, m, staticSettings(), m_font->count()));
+    placeSendButtons();
+}
+
+void SendPanel::placeSendButtons()
+{
+    if (m_mode >= 2) {
+        m_append->setGeometry(place(7200, 2500, 1000, 735));
+        m_send->setGeometry(place(8300, 2500, 1000, 735));
+        return;
+    }
+    m_append->setGeometry(place(7200, 2800, 1000, 535));
+    m_send->setGeometry(place(8300, 2800, 1000, 535));
+    m_powerOn->setGeometry(place(7200 + 300, 1770 + 350, 1800, 300));
+}
+
+StaticSettings SendPanel::staticSettings() const
+{
+    StaticSettings s;
+    s.horizontal = m_horizontal->isChecked();
+    s.font = m_font->currentIndex();
+    s.brightness = m_brightness->currentIndex();
+    s.dotSize = m_dotSize->text();
+    s.lineSpacing = m_lineSpacing->currentIndex();
+    s.horizontalOffset = m_horizontalOffset->currentIndex();
+    s.verticalPosition = m_verticalPosition->text();
+    s.verticalAdjust = m_verticalAdjust->currentIndex();
+    s.extraHeight = m_extraHeight->currentIndex();
+    s.background = m_background->currentIndex();
+    s.bold = m_bold->isChecked();
+    return s;
+}
+
+void SendPanel::setStaticSettings(const StaticSettings &s)
+{
+    m_font->setCurrentIndex(s.font);
+    m_brightness->setCurrentIndex(s.brightness);
+    m_dotSize->setText(s.dotSize);
+    m_lineSpacing->setCurrentIndex(s.lineSpacing);
+    m_horizontalOffset->setCurrentIndex(s.horizontalOffset);
+    m_verticalPosition->setText(s.verticalPosition);
+    m_verticalAdjust->setCurrentIndex(s.verticalAdjust);
+    m_extraHeight->setCurrentIndex(s.extraHeight);
+    m_background->setCurrentIndex(s.background);
+    m_bold->setChecked(s.bold);
+}
+
+void SendPanel::dispatchSend(int button)
+{
+    link::OperationGuard guard(m_session);
+    if (!guard.acquired())
+        return;
+    SendFields fields;
+    fields.mode = m_mode;
+    fields.button = button;
+    fields.composeText = composeText();
+    fields.powerOn = m_powerOn->isChecked();
+    fields.secondsText = m_seconds->text();
+    fields.slotText = m_slotNumber->text();
+    fields.staticParams = {m_lineSpacing->currentIndex(), m_horizontalOffset->currentIndex(),
+                           m_verticalPosition->text().toInt(), m_background->currentIndex(),
+                           m_brightness->currentIndex()};
+    const SendResult result =
+        publish::dispatchSend(m_session, m_dialogs, &m_paths,
+                              m_addressing ? m_addressing() : link::AddressingChoice{}, fields);
+    if (result.rememberedText)
+        m_remembered.insert(m_mode, *result.rememberedText);
+    if (result.saveStaticSettings)
+        (void)saveStaticSettings(m_paths, m_mode, staticSettings());
+    if (result.countdownSeconds >= 1) {
+        QPalette red = m_seconds->palette();
+        red.setColor(QPalette::Base, kCountdownBackground);
+        m_seconds->setPalette(red);
+        m_countdown.start(result.countdownSeconds);
+        m_timer->start();
+    }
+}
+
+void SendPanel::countdownTick()
+{
+    m_seconds->setText(m_countdown.tick());
+    if (!m_countdown.running()) {
+        m_timer->stop();
+        m_seconds->setPalette(palette());
+    }
+}
+
+void SendPanel::checkSeconds()
+{
+    if (const std::optional<QString> message = checkSecondsField(m_seconds->text())) {
+        m_dialogs.showMessage(*message, kErrorTitle, app::MessageIcon::Error);
+        m_seconds->setText(QStringLiteral("0"));
+    }
+}
+
+void SendPanel::checkDotSize()
+{
+    const QString text = m_dotSize->text();
+    if (text.isEmpty())
+        return;
+    bool isNumber = false;
+    const double size = text.toDouble(&isNumber);
+    QString message;
+    if (!isNumber)
+        message = QStringLiteral("输入应为数字");
+    else if (size * size > 133120)
+        message = QStringLiteral("字符原形最大点阵不能超过360*360，最大像素不能超过133120");
+    if (message.isEmpty())
+        return;
+    m_dialogs.showMessage(message, kErrorTitle, app::MessageIcon::Error);
+    m_dotSize->setText(QStringLiteral("32"));
+}
+
+void SendPanel::checkVerticalPosition()
+{
+    const QString text = m_verticalPosition->text();
+    if (text.isEmpty())
+        return;
+    bool isNumber = false;
+    const double position = text.toDouble(&isNumber);
+    QString message;
+    if (!isNumber)
+        message = QStringLiteral("输入应为数字");
+    else if (position > 590)
+        message = QStringLiteral(
+            "Pal制式时，垂直位置的取值范围最大值为590，Ntsc制式时，取值范围最大值为490");
+    if (message.isEmpty())
+        return;
+    m_dialogs.showMessage(message, kErrorTitle, app::MessageIcon::Error);
+    m_verticalPosition->setText(QStringLiteral("70"));
+}
+
+void SendPanel::chooseLayout(bool vertical)
+{
+    if (vertical) {
+        const QStringList lines =
+            convert::boxLines(composeText(), m_compose->font(), m_compose->viewport()->width());
+        m_compose->setPlainText(m_verticalEntry.showVertical(composeText(), lines));
+        m_compose->setReadOnly(true);
+        QPalette grey = m_compose->palette();
+        grey.setColor(QPalette::Base, palette().color(QPalette::Inactive, QPalette::Window));
+        m_compose->setPalette(grey);
+        m_vertical->setEnabled(false);
+        return;
+    }
+    m_compose->setReadOnly(false);
+    m_compose->setPalette(palette());
+    m_compose->setPlainText(m_verticalEntry.showHorizontal());
+    m_vertical->setEnabled(true);
+}
+
+void SendPanel::selectSlotLine()
+{
+    if (m_mode < 2)
+        return;
+    const QTextBlock block = m_compose->textCursor().block();
+    const int line = block.blockNumber() + 1;
+    m_slotNumber->setText(QString::number(line));
+    if (m_mode <= 5 && line <= m_slotLines.size())
+        m_slotContent->setText(m_slotLines.at(line - 1).mid(5));
+    if (m_mode <= 5) {
+        QTextCursor whole(block);
+        whole.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        m_compose->setTextCursor(whole);
+    }
+}
+
+bool SendPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_compose->viewport() && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        // Let the box place the caret first.
+        QTimer::singleShot(0, this, &SendPanel::selectSlotLine);
+    }
+    return QGroupBox::eventFilter(watched, event);
+}
+
+} // namespace caption::publish

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "convert/text_layout.h"
+#include "link/addressing.h"
+#include "publish/auto_close.h"
+#include "publish/static_settings.h"
+
+#include <QGroupBox>
+#include <QHash>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+
+namespace caption::app {
+class Dialogs;
+class PopupList;
+} // namespace caption::app
+namespace caption::link {
+class SerialSession;
+}
+namespace caption::store {
+class AppPaths;
+}
+
+namespace caption::publish {
+
+// The send panel: compose box, the ten send modes, the send buttons, the seconds field with
+// its countdown, the power-on box, the slot fields and the static groups.
+class SendPanel : public QGroupBox
+{
+    Q_OBJECT
+
+public:
+    SendPanel(link::SerialSession &session, app::Dialogs &dialogs, const store::AppPaths &paths,
+              QWidget *parent = nullptr);
+
+    // Where the addressing group and the address book are read from at each send.
+    void setAddressingSource(std::function<link::AddressingChoice()> source);
+    void setFontFamilies(const QStringList &families);
+
+    void applySendMode(int mode);
+    int sendMode() const { return m_mode; }
+    void dispatchSend(int button);
+    void selectSlotLine();
+
+    QString composeText() const;
+    // Start-up: the compose text and the remembered text of mode 0; the others empty.
+    void setStartText(const QString &text);
+
+    StaticSettings staticSettings() const;
+    void setStaticSettings(const StaticSettings &settings);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildStaticGroups();
+    void checkSeconds();
+    void checkDotSize();
+    void checkVerticalPosition();
+    void countdownTick();
+    void chooseLayout(bool vertical);
+    void showList(const QString &listText, const QStringList &lines);
+    void loadRememberedText(int mode);
+    void placeSendButtons();
+
+    link::SerialSession &m_session;
+    app::Dialogs &m_dialogs;
+    const store::AppPaths &m_paths;
+    std::function<link::AddressingChoice()> m_addressing;
+    int m_mode = 0;
+    QHash<int, QString> m_remembered;
+    QStringList m_slotLines;
+    AutoCloseCountdown m_countdown;
+    convert::VerticalEntry m_verticalEntry;
+
+    QPlainTextEdit *m_compose;
+    QPushButton *m_modeButton;
+    app::PopupList *m_modeList;
+    QLineEdit *m_seconds;
+    QLabel *m_secondsLabel;
+    QCheckBox *m_powerOn;
+    QLineEdit *m_slotNumber;
+    QLineEdit *m_slotContent;
+    QPushButton *m_send;   // index 0, right-hand
+    QPushButton *m_append; // index 1, left-hand
+    QTimer *m_timer;
+
+    QWidget *m_fontGroup = nullptr;
+    QWidget *m_parameterGroup = nullptr;
+    QComboBox *m_font = nullptr;
+    QComboBox *m_brightness = nullptr;
+    QCheckBox *m_bold = nullptr;
+    QRadioButton *m_horizontal = nullptr;
+    QRadioButton *m_vertical = nullptr;
+    QLineEdit *m_dotSize = nullptr;
+    QComboBox *m_lineSpacing = nullptr;
+    QComboBox *m_horizontalOffset = nullptr;
+    QLineEdit *m_verticalPosition = nullptr;
+    QComboBox *m_verticalAdjust = nullptr;
+    QComboBox *m_extraHeight = nullptr;
+    QComboBox *m_background = nullptr;
+};
+
+} // namespace caption::publish
