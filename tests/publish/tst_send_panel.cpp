@@ -1,0 +1,445 @@
+#include "app/popup_list.h"
+#include "hex.h"
+#include "line_fixture.h"
+#include "publish/send_panel.h"
+#include "store/slot_records.h"
+#include "store/text_files.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTextBlock>
+
+using namespace caption;
+using test::hex;
+
+namespace {
+
+struct Panel
+{
+    Panel() : panel(*line.session, line.dialogs, line.paths)
+    {
+        panel.setAddressingSource([this] { return addressing; });
+        panel.setFontFamilies({"WenQuanYi Zen Hei", "DejaVu Sans"});
+        panel.setStartText(QStringLiteral("开始"));
+        panel.applySendMode(0);
+        panel.resize(617, 161);
+        panel.show();
+    }
+    template <typename T> T *child(const QString &name) { return panel.findChild<T *>(name); }
+    QPlainTextEdit *compose() { return child<QPlainTextEdit>("RichTextBox1"); }
+    void type(const QString &text) { compose()->setPlainText(text); }
+    QList<QByteArray> framesAfterSend(int button, int count = 1)
+    {
+        line.line->clearFrames();
+        panel.dispatchSend(button);
+        line.line->waitForFrames(count, 3000);
+        QList<QByteArray> bytes;
+        for (const sim::Frame &f : line.line->frames())
+            bytes << f.bytes;
+        return bytes;
+    }
+    void clickLine(int line)
+    {
+        QTextCursor cursor(compose()->document()->findBlockByNumber(line - 1));
+        compose()->setTextCursor(cursor);
+        panel.selectSlotLine();
+    }
+    void useQueue(const QByteArray &addresses)
+    {
+        addressing.mode = link::AddressingMode::Queue;
+        addressing.rows.clear();
+        for (const char a : addresses)
+            addressing.rows.append({QString::number(quint8(a)), {}, true});
+    }
+
+    test::LineFixture line;
+    link::AddressingChoice addressing;
+    publish::SendPanel panel;
+};
+
+} // namespace
+
+class SendPanelTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void scrollBroadcast();
+    void scrollSmallPowerOnAppend();
+    void scrollQueueWithAutoClose();
+    void scrollLimit();
+    void countdown();
+    void storedCalls();
+    void slotContentSkipsPrefix();
+    void missingSlotChoice();
+    void listModesRefuse255_data();
+    void listModesRefuse255();
+    void staticText();
+    void staticTextRefusedRecordsNothing();
+    void applySendMode_data();
+    void applySendMode();
+    void rememberedTexts();
+    void staticPicturesNotYetSent();
+    void fieldChecks();
+};
+
+void SendPanelTest::scrollBroadcast()
+{
+    Panel p;
+    p.type("AB");
+    QCOMPARE(p.framesAfterSend(0), QList<QByteArray>{hex("5A5BFF220000"
+                                                         "000004"
+                                                         "A3C1A3C2")});
+    QCOMPARE(p.line.line->deviceState(0).scrollCodes, hex("A3C1A3C2"));
+    QCOMPARE(store::readTextRecord(p.line.paths, "Fszk_Gdd"), QStringLiteral("AB"));
+    QVERIFY(!p.line.session->isOpen());
+}
+
+void SendPanelTest::scrollSmallPowerOnAppend()
+{
+    Panel p;
+    p.panel.applySendMode(1);
+    p.type("AB");
+    p.child<QCheckBox>("Check8")->setChecked(true);
+    QCOMPARE(p.framesAfterSend(1), QList<QByteArray>{hex("5A5BFF220001"
+                                                         "210004"
+                                                         "A3C1A3C2")});
+    QCOMPARE(p.line.line->deviceState(0).powerOnCodes, hex("A3C1A3C2"));
+    QCOMPARE(store::readTextRecord(p.line.paths, "Fszk_Gdx"), QStringLiteral("AB"));
+}
+
+void SendPanelTest::scrollQueueWithAutoClose()
+{
+    Panel p;
+    p.useQueue(hex("0307"));
+    p.type("AB");
+    p.child<QLineEdit>("Text18")->setText("10");
+    const QList<QByteArray> frames = p.framesAfterSend(0, 2);
+    QCOMPARE(frames, (QList<QByteArray>{hex("5A5BFF22020003"
+                                            "07"
+                                            "000004"
+                                            "A3C1A3C2"),
+                                        hex("5A5BFF2402000A010307")}));
+    p.child<QLineEdit>("Text18")->setText("60000");
+    const QList<QByteArray> longest = p.framesAfterSend(0, 2);
+    QCOMPARE(longest.last().mid(5, 2), hex("EA60"));
+}
+
+void SendPanelTest::scrollLimit()
+{
+    Panel p;
+    p.type(QString(2000, QChar(0x5B57)));
+    QCOMPARE(p.framesAfterSend(0).size(), 1);
+    p.type(QString(2001, QChar(0x5B57)));
+    p.line.line->clearFrames();
+    p.panel.dispatchSend(0);
+    QCOMPARE(p.line.dialogs.texts().last(), QStringLiteral("超出范围，最多能发送2000个字符"));
+    QCOMPARE(p.line.dialogs.shown().last().title, QStringLiteral("错误"));
+    QTest::qWait(50);
+    QVERIFY(p.line.line->frames().isEmpty());
+    QCOMPARE(store::readTextRecord(p.line.paths, "Fszk_Gdd").size(), 2000);
+}
+
+void SendPanelTest::countdown()
+{
+    Panel p;
+    p.type("AB");
+    auto *seconds = p.child<QLineEdit>("Text18");
+    seconds->setText("3");
+    const QColor normal = seconds->palette().color(QPalette::Base);
+    p.framesAfterSend(0, 2);
+    QCOMPARE(seconds->palette().color(QPalette::Base), QColor(255, 128, 128));
+    QStringList shown;
+    QObject::connect(seconds, &QLineEdit::textChanged, [&](const QString &t) { shown << t; });
+    QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 3, 5000);
+    QCOMPARE(shown, (QStringList{"2", "1", "3"}));
+    QCOMPARE(seconds->palette().color(QPalette::Base), normal);
+}
+
+void SendPanelTest::storedCalls()
+{
+    Panel p;
+    p.panel.applySendMode(2);
+    p.clickLine(3);
+    QCOMPARE(p.child<QLineEdit>("Text11")->text(), QStringLiteral("3"));
+    QCOMPARE(p.framesAfterSend(0), QList<QByteArray>{hex("5A5BFF8300020000")});
+    p.useQueue(hex("0509"));
+    QCOMPARE(p.framesAfterSend(0), QList<QByteArray>{hex("5A5BFF8300020002"
+                                                         "0509")});
+    QCOMPARE(p.framesAfterSend(1), QList<QByteArray>{hex("5A5BFF8500020002"
+                                                         "0509")});
+
+    p.addressing = {link::AddressingMode::OneAddress, "7", {}};
+    p.panel.applySendMode(4);
+    p.clickLine(16);
+    p.line.line->clearFrames();
+    p.panel.dispatchSend(1);
+    QTest::qWait(100);
+    // Address 7 is not on this line, but the frame went out.
+    QVERIFY(p.line.line->logLines().last().contains("5A 5B 07 87 0F 00 01"));
+
+    p.addressing = {};
+    p.panel.applySendMode(5);
+    p.clickLine(1);
+    p.child<QLineEdit>("Text18")->setText("300");
+    QCOMPARE(p.framesAfterSend(0, 2),
+             (QList<QByteArray>{hex("5A5BFF89000000012C"), hex("5A5BFF2400012C00")}));
+    QCOMPARE(p.line.line->deviceState(0).currentPage, quint8(2));
+}
+
+void SendPanelTest::slotContentSkipsPrefix()
+{
+    Panel p;
+    const QString content = QString(40, QChar(0x5B57));
+    store::recordSlot(p.line.paths, store::kLargeMessages, 2, content);
+    p.panel.applySendMode(2);
+    QVERIFY(p.compose()->toPlainText().split('\n').at(1).endsWith(" …"));
+    QVERIFY(p.compose()->isReadOnly());
+    p.clickLine(2);
+    QCOMPARE(p.child<QLineEdit>("Text10")->text(), content);
+    QCOMPARE(p.compose()->textCursor().selectedText(),
+             p.compose()->document()->findBlockByNumber(1).text());
+}
+
+void SendPanelTest::missingSlotChoice()
+{
+    Panel p;
+    p.panel.applySendMode(3);
+    p.line.line->clearFrames();
+    p.panel.dispatchSend(0);
+    QCOMPARE(p.line.dialogs.texts().last(), QStringLiteral("先选择要发送的信息"));
+    QCOMPARE(p.line.dialogs.shown().last().title, QString(""));
+    p.useQueue({});
+    p.panel.dispatchSend(0);
+    QCOMPARE(
+        p.line.dialogs.texts().last(),
+        QStringLiteral("你选择了“按地址队列”发送方式，但尚未编辑设备地址，或没有选择对象地址！"));
+    QTest::qWait(50);
+    QVERIFY(p.line.line->frames().isEmpty());
+}
+
+void SendPanelTest::listModesRefuse255_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("2") << 2;
+    QTest::newRow("3") << 3;
+    QTest::newRow("4") << 4;
+}
+
+void SendPanelTest::listModesRefuse255()
+{
+    QFETCH(int, mode);
+    Panel p;
+    p.addressing.addressField = "255";
+    p.panel.applySendMode(mode);
+    QCOMPARE(p.line.dialogs.texts(), QStringList{QStringLiteral("这个操作只能制定特定设备")});
+    QCOMPARE(p.compose()->toPlainText(), QStringLiteral("开始"));
+    QVERIFY(p.compose()->isReadOnly());
+    QVERIFY(!QFile::exists(p.line.paths.saveFile("DXD.TXT")));
+}
+
+void SendPanelTest::staticText()
+{
+    Panel p;
+    p.panel.applySendMode(8);
+    p.type("AB");
+    QCOMPARE(p.framesAfterSend(0), QList<QByteArray>{hex("5A5BFF230000050300963004"
+                                                         "A3C1A3C2")});
+    QCOMPARE(store::readTextRecord(p.line.paths, "Fszk_jzd"), QStringLiteral("AB"));
+    QCOMPARE(store::readLines(p.line.paths.saveFile("jz_zkda_cs.txt"))->size(), 11);
+
+    p.child<QComboBox>("Combo21")->setCurrentIndex(0);
+    p.child<QComboBox>("Combo26")->setCurrentIndex(3);
+    p.panel.applySendMode(9);
+    p.child<QComboBox>("Combo21")->setCurrentIndex(0);
+    p.child<QComboBox>("Combo26")->setCurrentIndex(3);
+    p.type("A\r\n\r\n\r\n");
+    QCOMPARE(p.framesAfterSend(0), QList<QByteArray>{hex("5A5BFF230001050300966003"
+                                                         "A3C1FF")});
+    // Mode 8 brings back its own file.
+    p.panel.applySendMode(8);
+    QCOMPARE(p.child<QComboBox>("Combo26")->currentIndex(), 1);
+    QCOMPARE(p.compose()->toPlainText(), QStringLiteral("AB"));
+}
+
+void SendPanelTest::staticTextRefusedRecordsNothing()
+{
+    Panel p;
+    p.panel.applySendMode(8);
+    p.type(QStringList(4, QString(16, 'x')).join("\n"));
+    p.line.line->clearFrames();
+    p.panel.dispatchSend(0);
+    QCOMPARE(
+        p.line.dialogs.texts().last(),
+        QStringLiteral("输入的字符加上行距所占的点阵数据超出设备缓存容量，请调整输入字符或行距"));
+    QTest::qWait(50);
+    QVERIFY(p.line.line->frames().isEmpty());
+    QVERIFY(!QFile::exists(p.line.paths.saveFile("Fszk_jzd.TXT")));
+    QVERIFY(!p.line.session->isOpen());
+}
+
+void SendPanelTest::applySendMode_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("right");
+    QTest::addColumn<QString>("left"); // empty: hidden
+    QTest::addColumn<bool>("powerOn");
+    QTest::addColumn<bool>("slotFields");
+    QTest::addColumn<bool>("staticGroups");
+    QTest::addColumn<QSize>("composeSize");
+    QTest::addColumn<bool>("composeEnabled");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<bool>("fontList");
+    QTest::addColumn<bool>("layoutOptions");
+    QTest::addColumn<int>("buttonHeight");
+
+    const QSize wide(457, 128); // 6855 × 1920 twips
+    const QSize small(333, 90); // 5000 × 1350 twips
+    QTest::newRow("0") << 0 << "刷新发送"
+                       << "追加" << true << false << false << wide << true << false << false
+                       << false << 36;
+    QTest::newRow("1") << 1 << "刷新发送"
+                       << "追加" << true << false << false << wide << true << false << false
+                       << false << 36;
+    QTest::newRow("2") << 2 << "刷新发送"
+                       << "追加" << false << true << false << wide << true << true << false << false
+                       << 49;
+    QTest::newRow("3") << 3 << "刷新发送"
+                       << "追加" << false << true << false << wide << true << true << false << false
+                       << 49;
+    QTest::newRow("4") << 4 << "刷新发送"
+                       << "设为开机" << false << true << false << wide << true << true << false
+                       << false << 49;
+    QTest::newRow("5") << 5 << "刷新发送"
+                       << "设为开机" << false << true << false << wide << true << true << false
+                       << false << 49;
+    QTest::newRow("6") << 6 << "刷新发送"
+                       << "" << false << false << true << small << true << false << true << true
+                       << 49;
+    QTest::newRow("7") << 7 << "传送图片"
+                       << "" << false << false << true << small << false << false << false << false
+                       << 49;
+    QTest::newRow("8") << 8 << "刷新发送"
+                       << "" << false << false << true << small << true << false << false << false
+                       << 49;
+    QTest::newRow("9") << 9 << "刷新发送"
+                       << "" << false << false << true << small << true << false << false << false
+                       << 49;
+}
+
+void SendPanelTest::applySendMode()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, right);
+    QFETCH(QString, left);
+    QFETCH(bool, powerOn);
+    QFETCH(bool, slotFields);
+    QFETCH(bool, staticGroups);
+    QFETCH(QSize, composeSize);
+    QFETCH(bool, composeEnabled);
+    QFETCH(bool, readOnly);
+    QFETCH(bool, fontList);
+    QFETCH(bool, layoutOptions);
+    QFETCH(int, buttonHeight);
+
+    Panel p;
+    p.panel.applySendMode(mode);
+    auto *send = p.child<QPushButton>("SendButton0");
+    auto *append = p.child<QPushButton>("SendButton1");
+    QCOMPARE(send->text(), right);
+    QCOMPARE(append->isVisible(), !left.isEmpty());
+    if (!left.isEmpty())
+        QCOMPARE(append->text(), left);
+    QCOMPARE(p.child<QCheckBox>("Check8")->isVisible(), powerOn);
+    QCOMPARE(p.child<QLineEdit>("Text11")->isVisible(), slotFields);
+    QCOMPARE(p.child<QLineEdit>("Text10")->isVisible(), slotFields);
+    QCOMPARE(p.child<QWidget>("FontGroup")->isVisible(), staticGroups);
+    QCOMPARE(p.child<QWidget>("ParameterGroup")->isVisible(), staticGroups);
+    QCOMPARE(p.compose()->size(), composeSize);
+    QCOMPARE(p.compose()->isEnabled(), composeEnabled);
+    QCOMPARE(p.compose()->isReadOnly(), readOnly);
+    QCOMPARE(p.child<QComboBox>("Combo24")->isEnabled(), fontList);
+    QCOMPARE(p.child<QRadioButton>("LayoutVertical")->isVisible(), layoutOptions);
+    QCOMPARE(send->height(), buttonHeight);
+    QCOMPARE(p.panel.title(), QStringLiteral("当前发送模式 >> ") +
+                                  p.child<app::PopupList>("Combo8")->items().at(mode));
+    if (staticGroups) {
+        QCOMPARE(p.child<QComboBox>("Combo5")->isEnabled(), mode != 7);
+        QCOMPARE(p.child<QLineEdit>("Text19")->isEnabled(), mode == 6);
+        QVERIFY(p.child<QComboBox>("Combo21")->isEnabled());
+    }
+}
+
+void SendPanelTest::rememberedTexts()
+{
+    Panel p;
+    QCOMPARE(p.compose()->toPlainText(), QStringLiteral("开始"));
+    p.panel.applySendMode(1);
+    QCOMPARE(p.compose()->toPlainText(), QString());
+    p.type("小号的字");
+    p.panel.applySendMode(0);
+    // Unsent edits are replaced by the remembered text.
+    QCOMPARE(p.compose()->toPlainText(), QStringLiteral("开始"));
+    p.type("AB");
+    p.framesAfterSend(0);
+    p.panel.applySendMode(1);
+    p.panel.applySendMode(0);
+    QCOMPARE(p.compose()->toPlainText(), QStringLiteral("AB"));
+    // Mode 1 takes its whole-text record when nothing is remembered.
+    QVERIFY(store::writeTextRecord(p.line.paths, "Fszk_Gdx", "记录"));
+    p.panel.applySendMode(1);
+    QCOMPARE(p.compose()->toPlainText(), QStringLiteral("记录"));
+}
+
+void SendPanelTest::staticPicturesNotYetSent()
+{
+    Panel p;
+    for (const int mode : {6, 7}) {
+        p.panel.applySendMode(mode);
+        p.line.line->clearFrames();
+        p.panel.dispatchSend(0);
+        QTest::qWait(50);
+        QVERIFY(p.line.line->frames().isEmpty());
+        QVERIFY(p.line.dialogs.shown().isEmpty());
+    }
+}
+
+void SendPanelTest::fieldChecks()
+{
+    Panel p;
+    auto *seconds = p.child<QLineEdit>("Text18");
+    seconds->setText("60001");
+    QCOMPARE(p.line.dialogs.texts().last(), QStringLiteral("定时时间不能大于60000秒(16.6小时)"));
+    QCOMPARE(seconds->text(), QStringLiteral("0"));
+    seconds->setText("x");
+    QCOMPARE(p.line.dialogs.texts().last(), QStringLiteral("定时时间必须为十进制数"));
+    p.panel.applySendMode(6);
+    p.child<QLineEdit>("Text21")->setText("600");
+    QCOMPARE(p.line.dialogs.texts().last(),
+             QStringLiteral(
+                 "Pal制式时，垂直位置的取值范围最大值为590，Ntsc制式时，取值范围最大值为490"));
+    QCOMPARE(p.child<QLineEdit>("Text21")->text(), QStringLiteral("70"));
+    p.child<QLineEdit>("Text19")->setText("365");
+    QCOMPARE(p.line.dialogs.texts().last(),
+             QStringLiteral("字符原形最大点阵不能超过360*360，最大像素不能超过133120"));
+    QCOMPARE(p.child<QLineEdit>("Text19")->text(), QStringLiteral("32"));
+
+    // Vertical text and back restores what was typed.
+    p.type("ABC\n中文");
+    p.panel.applySendMode(6); // remembers the typed text
+    p.type("ABC\n中文");
+    p.child<QRadioButton>("LayoutVertical")->click();
+    QCOMPARE(p.compose()->toPlainText(), QStringLiteral("中A\n文B\n\u3000C"));
+    QVERIFY(p.compose()->isReadOnly());
+    p.child<QRadioButton>("LayoutHorizontal")->click();
+    QCOMPARE(p.compose()->toPlainText(), QStringLiteral("ABC\n中文"));
+    QVERIFY(!p.compose()->isReadOnly());
+}
+
+QTEST_MAIN(SendPanelTest)
+#include "tst_send_panel.moc"
