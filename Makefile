@@ -32,7 +32,8 @@ sanitize: deps
 	  $(CTEST)
 
 bench: build
-	$(BUILD)/bench/bench_serial
+	$(BUILD)/bin/bench_serial
+	$(BUILD)/bin/bench_convert
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)

@@ -66,11 +66,15 @@ qint32 SerialSession::baudRate() const
 
 QString SerialSession::devicePath() const
 {
+    if (!m_portPath.isEmpty())
+        return m_portPath;
     return PortMap::load(m_paths.saveFile(QStringLiteral("ports.txt"))).devicePath(m_portNumber);
 }
 
 QString SerialSession::portItemText() const
 {
+    if (!m_portPath.isEmpty())
+        return m_portPath;
     return QStringLiteral("COM%1").arg(m_portNumber);
 }
 
@@ -101,7 +105,10 @@ int SerialSession::openOrReport()
 
 int SerialSession::writeFrame(const QByteArray &bytes)
 {
-    return m_line.write(bytes);
+    const int code = m_line.write(bytes);
+    if (code == PortError::None)
+        emit wrote(bytes);
+    return code;
 }
 
 qint64 SerialSession::lineTimeMs(qint64 byteCount) const
@@ -132,6 +139,7 @@ int SerialSession::writeAndDrain(const QByteArray &bytes)
         if (showProgress)
             emit transferProgress(sent, bytes.size());
     } while (sent < bytes.size());
+    emit wrote(bytes);
     return PortError::None;
 }
 
@@ -192,8 +200,9 @@ void SerialSession::showCommError(int code)
     const QString message = commErrorMessage(code, portItemText());
     if (message.isEmpty())
         return;
+    m_lastCommError = code;
     m_dialogs.showMessage(message, kErrorTitle, app::MessageIcon::Error);
-    if (code == PortError::NotFound)
+    if (code == PortError::NotFound && m_portListAttached)
         selectPort(kPortClosedIndex, false);
 }
 
@@ -271,6 +280,8 @@ int SerialSession::sendBaudChange(int baudCode)
 
 void SerialSession::pause(int milliseconds)
 {
+    if (!m_pausesEnabled)
+        return;
     QEventLoop loop;
     QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();

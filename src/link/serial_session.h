@@ -42,6 +42,11 @@ public:
     qint32 baudRate() const;
     QString devicePath() const;
     QString portItemText() const;
+    // A device path used instead of the COMn map (the command line's --port PATH).
+    void setPortPath(const QString &path) { m_portPath = path; }
+    // Whether a port list stands behind the session: when it does, a port that does not
+    // exist puts the list back on "关闭" (and COM.TXT with it).
+    void setPortListAttached(bool attached) { m_portListAttached = attached; }
 
     int portListIndex() const { return m_portListIndex; }
     int baudListIndex() const { return m_baudListIndex; }
@@ -72,6 +77,8 @@ public:
     QString readReplyHex(int n, int limitMs);
 
     void showCommError(int code);
+    // The last code showCommError reported; 0 when none was.
+    int lastCommError() const { return m_lastCommError; }
 
     // The handlers of the port list and the baud list. While the secondary window is shown
     // they only restore the choice and talk to no device.
@@ -79,8 +86,9 @@ public:
     void selectBaud(int index, bool secondaryShown);
     int sendBaudChange(int baudCode);
 
-    // A pause during which the window keeps running.
+    // A pause during which the window keeps running; none when pauses are off (a dry run).
     void pause(int milliseconds);
+    void setPausesEnabled(bool enabled) { m_pausesEnabled = enabled; }
 
     // Milliseconds the bytes take on the line at the current rate (10 bits a byte).
     qint64 lineTimeMs(qint64 byteCount) const;
@@ -90,6 +98,8 @@ signals:
     void portListIndexChanged(int index);
     void baudListIndexChanged(int index);
     void transferProgress(qint64 sent, qint64 total);
+    // One whole write has gone out (written, and drained where asked).
+    void wrote(const QByteArray &bytes);
 
 private:
     friend class OperationGuard;
@@ -106,6 +116,10 @@ private:
     int m_baudListIndex = kDefaultBaudCode;
     QString m_statusText;
     bool m_busy = false;
+    QString m_portPath;
+    int m_lastCommError = 0;
+    bool m_pausesEnabled = true;
+    bool m_portListAttached = true;
 };
 
 // Marks one operation as running; a second one started meanwhile does not acquire it.

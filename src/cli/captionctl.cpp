@@ -1,0 +1,383 @@
+#include "cli/captionctl.h"
+
+#include "admin/address_book.h"
+#include "admin/display_control.h"
+#include "cli/dry_run_line.h"
+#include "cli/help_text.h"
+#include "cli/stream_dialogs.h"
+#include "link/frames.h"
+#include "link/port_map.h"
+#include "link/serial_port_line.h"
+#include "link/serial_session.h"
+#include "publish/auto_close.h"
+#include "publish/panel_lists.h"
+#include "publish/send_dispatch.h"
+#include "store/app_paths.h"
+#include "store/text_files.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QIODevice>
+#include <QTextStream>
+
+#include <memory>
+
+namespace caption::cli {
+
+namespace {
+
+// A refusal of the arguments themselves: said on standard error, exit 64.
+struct UsageError
+{
+    QString message;
+};
+
+QCommandLineOption option(const QString &name, const QString &value = {})
+{
+    return value.isEmpty() ? QCommandLineOption(name) : QCommandLineOption(name, {}, value);
+}
+
+int number(const QString &text, int low, int high, const QString &what)
+{
+    bool isNumber = false;
+    const int value = text.toInt(&isNumber);
+    if (!isNumber || value < low || value > high)
+        throw UsageError{QStringLiteral("%1 must be a number %2-%3, not \"%4\"")
+                             .arg(what)
+                             .arg(low)
+                             .arg(high)
+                             .arg(text)};
+    return value;
+}
+
+// A newline (LF or CR LF) is the console's CR LF.
+QString asTyped(const QString &text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
+class Command
+{
+public:
+    Command(const QStringList &global, QTextStream &out, QTextStream &err, QIODevice &input,
+            const QString &defaultDataDir)
+        : m_out(out), m_err(err), m_input(input), m_defaultDataDir(defaultDataDir)
+    {
+        m_global.setOptionsAfterPositionalArgumentsMode(
+            QCommandLineParser::ParseAsPositionalArguments);
+        m_global.addOptions({option("port", "port"), option("baud", "rate"), option("to", "target"),
+                             option("data-dir", "dir"), option("yes"), option("dry-run"),
+                             QCommandLineOption(QStringList{"h", "help"})});
+        if (!m_global.parse(QStringList{QStringLiteral("captionctl")} + global))
+            throw UsageError{m_global.errorText()};
+    }
+
+    int run()
+    {
+        const QStringList rest = m_global.positionalArguments();
+        if (rest.isEmpty()) {
+            if (m_global.isSet("help")) {
+                m_out << toolHelp();
+                return Exit::Sent;
+            }
+            throw UsageError{QStringLiteral("no command given")};
+        }
+        m_command = rest.first();
+        if (commandHelp(m_command).isEmpty())
+            throw UsageError{QStringLiteral("unknown command \"%1\"").arg(m_command)};
+        m_parser.addOption(QCommandLineOption(QStringList{"h", "help"}));
+        addCommandOptions();
+        if (!m_parser.parse(QStringList{QStringLiteral("captionctl")} + rest.mid(1)))
+            throw UsageError{m_parser.errorText()};
+        if (m_parser.isSet("help") || m_global.isSet("help")) {
+            m_out << commandHelp(m_command);
+            return Exit::Sent;
+        }
+        setUp();
+        const bool sent = dispatch();
+        if (sent)
+            return Exit::Sent;
+        return m_session->lastCommError() != 0 ? Exit::PortError : Exit::Refused;
+    }
+
+private:
+    void addCommandOptions()
+    {
+        const auto add = [this](std::initializer_list<QCommandLineOption> options) {
+            for (const QCommandLineOption &o : options)
+                m_parser.addOption(o);
+        };
+        const QCommandLineOption closeAfter = option("close-after", "seconds");
+        if (m_command == "scroll")
+            add({option("small"), option("append"), option("power-on"), closeAfter});
+        else if (m_command == "static-text")
+            add({option("small"), option("spacing", "n"), option("offset", "n"),
+                 option("position", "n"), option("background", "n"), option("brightness", "n"),
+                 closeAfter});
+        else if (m_command == "call-message")
+            add({option("large"), option("small"), option("in-front"), closeAfter});
+        else if (m_command == "call-shortcut" || m_command == "call-page")
+            add({option("power-on"), closeAfter});
+    }
+
+    void setUp()
+    {
+        const QString dataDir =
+            m_global.isSet("data-dir") ? m_global.value("data-dir") : m_defaultDataDir;
+        m_paths = std::make_unique<store::AppPaths>(QDir(dataDir).absolutePath());
+        m_dryRun = m_global.isSet("dry-run");
+        m_dialogs = std::make_unique<StreamDialogs>(m_err, m_global.isSet("yes"));
+        if (m_dryRun)
+            m_line = std::make_unique<DryRunLine>();
+        else
+            m_line = std::make_unique<link::SerialPortLine>();
+        m_session = std::make_unique<link::SerialSession>(*m_line, *m_dialogs, *m_paths);
+        // No port list here: a missing port must not change the console's saved choice.
+        m_session->setPortListAttached(false);
+
+        const QString baud = m_global.value("baud");
+        qint32 rate = 115200;
+        if (!baud.isEmpty()) {
+            rate = baud.toInt();
+            if (!link::SerialSession::baudListItems().mid(0, 8).contains(baud))
+                throw UsageError{
+                    QStringLiteral("--baud must be one of %1")
+                        .arg(link::SerialSession::baudListItems().mid(0, 8).join(' '))};
+        }
+        m_session->setSettings(link::SerialSession::settingsFor(rate));
+
+        const QString port = m_global.value("port");
+        if (port.isEmpty()) {
+            const QString saved = store::readFirstLine(m_paths->saveFile("COM.TXT")).value_or("1");
+            const int index = saved.trimmed().toInt();
+            m_session->setPortNumber(index >= 1 && index <= 12 ? index : 1);
+        } else if (const int com = link::comPortNumber(port); com > 0) {
+            m_session->setPortNumber(number(QString::number(com), 1, 12, "--port COMn"));
+        } else {
+            m_session->setPortPath(port);
+        }
+        if (m_dryRun) {
+            m_session->setPausesEnabled(false);
+            QObject::connect(
+                m_session.get(), &link::SerialSession::wrote,
+                [this](const QByteArray &bytes) { m_out << link::hexBytes(bytes) << Qt::endl; });
+        }
+        m_addressing = addressing(m_global.isSet("to") ? m_global.value("to") : "broadcast");
+    }
+
+    link::AddressingChoice addressing(const QString &to)
+    {
+        link::AddressingChoice choice;
+        if (to == "broadcast")
+            return choice;
+        if (to == "book") {
+            admin::AddressBook book(*m_paths, *m_dialogs);
+            book.load();
+            choice.mode = link::AddressingMode::Queue;
+            choice.rows = book.rows();
+            return choice;
+        }
+        if (to.startsWith("queue:")) {
+            choice.mode = link::AddressingMode::Queue;
+            for (const QString &a : to.mid(6).split(',', Qt::SkipEmptyParts)) {
+                number(a, 0, 254, "a queued address");
+                choice.rows.append({a, {}, true});
+            }
+            return choice;
+        }
+        bool isNumber = false;
+        to.toDouble(&isNumber);
+        if (!isNumber)
+            throw UsageError{QStringLiteral("--to must be broadcast, ADDR, queue:A,B,… or book")};
+        choice.mode = link::AddressingMode::OneAddress;
+        choice.addressField = to;
+        return choice;
+    }
+
+    QStringList arguments(int count, const QString &names)
+    {
+        const QStringList args = m_parser.positionalArguments();
+        if (args.size() != count)
+            throw UsageError{QStringLiteral("%1 takes %2").arg(m_command, names)};
+        return args;
+    }
+
+    QString text()
+    {
+        const QString t = arguments(1, "TEXT").first();
+        if (t == "-")
+            return asTyped(QString::fromUtf8(m_input.readAll()));
+        return asTyped(t);
+    }
+
+    // The --close-after value through the console's seconds check.
+    std::optional<QString> seconds()
+    {
+        const QString s = m_parser.value("close-after");
+        if (s.isEmpty())
+            return QStringLiteral("0");
+        if (const std::optional<QString> message = publish::checkSecondsField(s)) {
+            m_dialogs->showMessage(*message, QStringLiteral("错误"), app::MessageIcon::Error);
+            return std::nullopt;
+        }
+        return s;
+    }
+
+    bool send(publish::SendFields fields)
+    {
+        const publish::SendResult result = publish::dispatchSend(
+            *m_session, *m_dialogs, m_dryRun ? nullptr : m_paths.get(), m_addressing, fields);
+        return result.sent;
+    }
+
+    bool dispatch()
+    {
+        using namespace publish;
+        if (m_command == "scroll") {
+            SendFields f;
+            f.mode = m_parser.isSet("small") ? 1 : 0;
+            f.button = m_parser.isSet("append") ? 1 : 0;
+            f.powerOn = m_parser.isSet("power-on");
+            f.composeText = text();
+            const std::optional<QString> s = seconds();
+            if (!s)
+                return false;
+            f.secondsText = *s;
+            return send(f);
+        }
+        if (m_command == "static-text")
+            return staticText();
+        if (m_command == "call-message") {
+            if (m_parser.isSet("large") == m_parser.isSet("small"))
+                throw UsageError{QStringLiteral("call-message takes --large or --small")};
+            return call(m_parser.isSet("small") ? 3 : 2, 30, m_parser.isSet("in-front"));
+        }
+        if (m_command == "call-shortcut")
+            return call(4, 16, m_parser.isSet("power-on"));
+        if (m_command == "call-page")
+            return call(5, 12, m_parser.isSet("power-on"));
+        if (m_command == "display") {
+            const int function = number(arguments(1, "FUNCTION").first(), 8, 17, "FUNCTION");
+            if (function == 11)
+                throw UsageError{QStringLiteral("FUNCTION 11 is not a display function")};
+            return admin::sendDisplayFunction(*m_session, *m_dialogs, m_addressing, function);
+        }
+        if (m_command == "display-items") {
+            const int index = number(arguments(1, "INDEX").first(), 0, 16, "INDEX");
+            if (!admin::displayItemChoice(index).sends)
+                throw UsageError{QStringLiteral("INDEX 8 is the list's cancel entry")};
+            return admin::chooseDisplayItems(*m_session, *m_dialogs, m_addressing, index, false);
+        }
+        if (m_command == "captions") {
+            const QString state = arguments(1, "on or off").first();
+            if (state != "on" && state != "off")
+                throw UsageError{QStringLiteral("captions takes on or off")};
+            return admin::sendCaptionSwitch(*m_session, *m_dialogs, m_addressing, state == "on");
+        }
+        if (m_command == "restart") {
+            arguments(0, "no arguments");
+            return admin::restartDevice(*m_session, *m_dialogs, m_addressing);
+        }
+        if (m_command == "delete-power-on") {
+            arguments(0, "no arguments");
+            return admin::deletePowerOnDisplays(*m_session, *m_dialogs, m_addressing);
+        }
+        return baudChange();
+    }
+
+    bool call(int mode, int slotCount, bool leftButton)
+    {
+        publish::SendFields f;
+        f.mode = mode;
+        f.button = leftButton ? 1 : 0;
+        f.slotText = QString::number(number(arguments(1, "SLOT").first(), 1, slotCount, "SLOT"));
+        const std::optional<QString> s = seconds();
+        if (!s)
+            return false;
+        f.secondsText = *s;
+        return send(f);
+    }
+
+    bool staticText()
+    {
+        publish::SendFields f;
+        f.mode = m_parser.isSet("small") ? 9 : 8;
+        const auto position = [this](const char *name, int high, int fallback) {
+            const QString v = m_parser.value(name);
+            return v.isEmpty() ? fallback : number(v, 0, high, QStringLiteral("--") + name);
+        };
+        f.staticParams.lineSpacing = position("spacing", 16, publish::kDefaultLineSpacing);
+        f.staticParams.horizontalOffset = position("offset", 72, publish::kDefaultHorizontalOffset);
+        f.staticParams.background = position("background", 16, publish::kDefaultBackground);
+        f.staticParams.brightness = position("brightness", 3, publish::kDefaultBrightness);
+        const QString vertical = m_parser.isSet("position") ? m_parser.value("position") : "150";
+        bool isNumber = false;
+        const double place = vertical.toDouble(&isNumber);
+        if (!isNumber || place < 0 || place > 590) {
+            m_dialogs->showMessage(
+                isNumber ? QStringLiteral("Pal制式时，垂直位置的取值范围最大值为590，Ntsc制式时，"
+                                          "取值范围最大值为490")
+                         : QStringLiteral("输入应为数字"),
+                QStringLiteral("错误"), app::MessageIcon::Error);
+            return false;
+        }
+        f.staticParams.verticalPosition = int(place);
+        f.composeText = text();
+        const std::optional<QString> s = seconds();
+        if (!s)
+            return false;
+        f.secondsText = *s;
+        return send(f);
+    }
+
+    bool baudChange()
+    {
+        const int index = number(arguments(1, "INDEX").first(), 0, 7, "INDEX");
+        if (m_session->openOrReport() != 0)
+            return false;
+        const int code = m_session->sendBaudChange(index);
+        m_session->closeQuietly();
+        if (code != 0) {
+            m_session->showCommError(code);
+            return false;
+        }
+        if (!m_dryRun) {
+            m_paths->ensureSaveFolder();
+            (void)store::writeText(m_paths->saveFile("BTL.TXT"), QString::number(index));
+        }
+        return true;
+    }
+
+    QTextStream &m_out;
+    QTextStream &m_err;
+    QIODevice &m_input;
+    QString m_defaultDataDir;
+    QCommandLineParser m_global;
+    QCommandLineParser m_parser;
+    QString m_command;
+    bool m_dryRun = false;
+    std::unique_ptr<store::AppPaths> m_paths;
+    std::unique_ptr<StreamDialogs> m_dialogs;
+    std::unique_ptr<link::SerialLine> m_line;
+    std::unique_ptr<link::SerialSession> m_session;
+    link::AddressingChoice m_addressing;
+};
+
+} // namespace
+
+int runCaptionctl(const QStringList &arguments, QTextStream &out, QTextStream &err,
+                  QIODevice &input, const QString &defaultDataDir)
+{
+    try {
+        Command command(arguments, out, err, input, defaultDataDir);
+        return command.run();
+    } catch (const UsageError &error) {
+        err << "captionctl: " << error.message << Qt::endl
+            << "Try 'captionctl --help'." << Qt::endl;
+        return Exit::Usage;
+    }
+}
+
+} // namespace caption::cli

@@ -1,0 +1,19 @@
+#include "cli/captionctl.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTextStream>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly))
+        return caption::cli::Exit::Usage;
+    return caption::cli::runCaptionctl(QCoreApplication::arguments().mid(1), out, err, input,
+                                       QCoreApplication::applicationDirPath());
+}

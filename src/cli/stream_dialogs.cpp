@@ -1,0 +1,33 @@
+#include "cli/stream_dialogs.h"
+
+#include <QTextStream>
+
+namespace caption::cli {
+
+void StreamDialogs::showMessage(const QString &text, const QString &, app::MessageIcon)
+{
+    ++m_messages;
+    m_err << text << Qt::endl;
+}
+
+bool StreamDialogs::askYesNo(const QString &text, const QString &, app::MessageIcon, bool)
+{
+    m_err << text << Qt::endl;
+    m_err << (m_answerYes ? QStringLiteral("(--yes: 是)")
+                          : QStringLiteral("(否; --yes answers 是)"))
+          << Qt::endl;
+    return m_answerYes;
+}
+
+void StreamDialogs::showTimedNotice(const QString &text, const QString &, int)
+{
+    m_err << text << Qt::endl;
+}
+
+QString StreamDialogs::chooseOpenFile(const QString &, const QString &,
+                                      const QList<app::FileFilter> &)
+{
+    return {};
+}
+
+} // namespace caption::cli
