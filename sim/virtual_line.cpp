@@ -22,6 +22,7 @@ namespace {
 // The rate the pty shows while no console holds it: one no device runs at, so bytes read
 // after the console has closed (and its old settings came back) are not taken for a rate.
 constexpr speed_t kIdleSpeed = B50;
+constexpr int kSettleMs = 2;
 
 qint32 rateOf(speed_t speed)
 {
@@ -179,12 +180,22 @@ void VirtualLine::onReadable()
         m_paceTimer->start();
         return;
     }
-    const qint32 rate = lineRate();
-    QByteArray bytes;
-    readInto(bytes, std::numeric_limits<qint64>::max());
-    handleBytes(bytes, rate);
-    if (m_options.hangupAfter >= 0 && m_received >= m_options.hangupAfter)
-        dropLine();
+    // Let the console finish what it does around the write first: closing the port puts the
+    // old settings back for a moment before the line is left at the rate it used.
+    m_notifier->setEnabled(false);
+    QTimer::singleShot(kSettleMs, Qt::PreciseTimer, this, [this] {
+        if (m_master < 0)
+            return;
+        const qint32 rate = lineRate();
+        QByteArray bytes;
+        readInto(bytes, std::numeric_limits<qint64>::max());
+        handleBytes(bytes, rate);
+        if (m_options.hangupAfter >= 0 && m_received >= m_options.hangupAfter) {
+            dropLine();
+            return;
+        }
+        m_notifier->setEnabled(true);
+    });
 }
 
 void VirtualLine::onPaceTick()
