@@ -206,9 +206,12 @@ void CaptionctlTest::scrollBecomesTheConsolesText()
         captionctl({"--port", f.line->portPath(), "scroll", "今晚八点\n新闻联播"}, f.folder.path());
     QCOMPARE(run.exit, 0);
     QCOMPARE(store::readTextRecord(f.paths, "Fszk_Gdd"), QStringLiteral("今晚八点\r\n新闻联播"));
+    QVERIFY(f.line->waitForFrames(1));
     app::MainWindow window(*f.session, f.dialogs, f.paths);
     window.startUp();
     QCOMPARE(window.composeText(), QStringLiteral("今晚八点\r\n新闻联播"));
+    // And --port COM1 goes the same way.
+    QCOMPARE(captionctl({"--port", "COM1", "restart"}, f.folder.path()).exit, 0);
 }
 
 void CaptionctlTest::portErrorLeavesSavedPort()
