@@ -225,8 +225,13 @@ private:
         return s;
     }
 
+    // The send panel's operation, with --close-after through the seconds check.
     bool send(publish::SendFields fields)
     {
+        const std::optional<QString> s = seconds();
+        if (!s)
+            return false;
+        fields.secondsText = *s;
         const publish::SendResult result = publish::dispatchSend(
             *m_session, *m_dialogs, m_dryRun ? nullptr : m_paths.get(), m_addressing, fields);
         return result.sent;
@@ -241,10 +246,6 @@ private:
             f.button = m_parser.isSet("append") ? 1 : 0;
             f.powerOn = m_parser.isSet("power-on");
             f.composeText = text();
-            const std::optional<QString> s = seconds();
-            if (!s)
-                return false;
-            f.secondsText = *s;
             return send(f);
         }
         if (m_command == "static-text")
@@ -293,10 +294,6 @@ private:
         f.mode = mode;
         f.button = leftButton ? 1 : 0;
         f.slotText = QString::number(number(arguments(1, "SLOT").first(), 1, slotCount, "SLOT"));
-        const std::optional<QString> s = seconds();
-        if (!s)
-            return false;
-        f.secondsText = *s;
         return send(f);
     }
 
@@ -325,10 +322,6 @@ private:
         }
         f.staticParams.verticalPosition = int(place);
         f.composeText = text();
-        const std::optional<QString> s = seconds();
-        if (!s)
-            return false;
-        f.secondsText = *s;
         return send(f);
     }
 

@@ -23,6 +23,8 @@
 #include <QTextBlock>
 #include <QTimer>
 
+#include <cmath>
+
 namespace caption::publish {
 
 namespace {
@@ -159,8 +161,19 @@ void SendPanel::buildStaticGroups()
         list(m_parameterGroup, QStringLiteral("Combo21"), backgroundItems(), kDefaultBackground);
     m_background->setGeometry(app::twipsRect(4360, row(1), 2200, 330));
 
-    connect(m_dotSize, &QLineEdit::textChanged, this, &SendPanel::checkDotSize);
-    connect(m_verticalPosition, &QLineEdit::textChanged, this, &SendPanel::checkVerticalPosition);
+    // The dot size squared may reach 133120 dots; the position at most 590 lines.
+    connect(m_dotSize, &QLineEdit::textChanged, this, [this] {
+        checkNumberField(m_dotSize, std::sqrt(133120.0),
+                         QStringLiteral("字符原形最大点阵不能超过360*360，最大像素不能超过133120"),
+                         QStringLiteral("32"));
+    });
+    connect(m_verticalPosition, &QLineEdit::textChanged, this, [this] {
+        checkNumberField(
+            m_verticalPosition, 590,
+            QStringLiteral(
+                "Pal制式时，垂直位置的取值范围最大值为590，Ntsc制式时，取值范围最大值为490"),
+            QStringLiteral("70"));
+    });
 }
 
 void SendPanel::setAddressingSource(std::function<link::AddressingChoice()> source)
@@ -384,41 +397,18 @@ void SendPanel::checkSeconds()
     }
 }
 
-void SendPanel::checkDotSize()
+void SendPanel::checkNumberField(QLineEdit *field, double limit, const QString &tooLarge,
+                                 const QString &reset)
 {
-    const QString text = m_dotSize->text();
-    if (text.isEmpty())
+    if (field->text().isEmpty())
         return;
     bool isNumber = false;
-    const double size = text.toDouble(&isNumber);
-    QString message;
-    if (!isNumber)
-        message = QStringLiteral("输入应为数字");
-    else if (size * size > 133120)
-        message = QStringLiteral("字符原形最大点阵不能超过360*360，最大像素不能超过133120");
-    if (message.isEmpty())
+    const double value = field->text().toDouble(&isNumber);
+    if (isNumber && value <= limit)
         return;
-    m_dialogs.showMessage(message, kErrorTitle, app::MessageIcon::Error);
-    m_dotSize->setText(QStringLiteral("32"));
-}
-
-void SendPanel::checkVerticalPosition()
-{
-    const QString text = m_verticalPosition->text();
-    if (text.isEmpty())
-        return;
-    bool isNumber = false;
-    const double position = text.toDouble(&isNumber);
-    QString message;
-    if (!isNumber)
-        message = QStringLiteral("输入应为数字");
-    else if (position > 590)
-        message = QStringLiteral(
-            "Pal制式时，垂直位置的取值范围最大值为590，Ntsc制式时，取值范围最大值为490");
-    if (message.isEmpty())
-        return;
-    m_dialogs.showMessage(message, kErrorTitle, app::MessageIcon::Error);
-    m_verticalPosition->setText(QStringLiteral("70"));
+    m_dialogs.showMessage(isNumber ? tooLarge : QStringLiteral("输入应为数字"), kErrorTitle,
+                          app::MessageIcon::Error);
+    field->setText(reset);
 }
 
 void SendPanel::chooseLayout(bool vertical)
