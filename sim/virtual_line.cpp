@@ -19,10 +19,29 @@ namespace caption::sim {
 
 namespace {
 
-// The rate the pty shows while no console holds it: one no device runs at, so bytes read
-// after the console has closed (and its old settings came back) are not taken for a rate.
-constexpr speed_t kIdleSpeed = B50;
 constexpr int kSettleMs = 2;
+
+speed_t speedOf(qint32 rate)
+{
+    switch (rate) {
+    case 1200:
+        return B1200;
+    case 2400:
+        return B2400;
+    case 4800:
+        return B4800;
+    case 9600:
+        return B9600;
+    case 19200:
+        return B19200;
+    case 38400:
+        return B38400;
+    case 57600:
+        return B57600;
+    default:
+        return B115200;
+    }
+}
 
 qint32 rateOf(speed_t speed)
 {
@@ -94,12 +113,14 @@ bool VirtualLine::openPty(QString *error)
         return false;
     }
     m_slavePath = QString::fromLocal8Bit(name);
-    // Raw, so nothing is echoed back or altered before the console sets its own settings.
+    // Raw, so nothing is echoed back or altered before the console sets its own settings; at
+    // the first device's rate, which a console opening the line finds and puts back on close.
     termios settings{};
     ::tcgetattr(m_slave, &settings);
     ::cfmakeraw(&settings);
-    ::cfsetispeed(&settings, kIdleSpeed);
-    ::cfsetospeed(&settings, kIdleSpeed);
+    const speed_t idle = speedOf(m_devices.isEmpty() ? 115200 : m_devices.first().baudRate());
+    ::cfsetispeed(&settings, idle);
+    ::cfsetospeed(&settings, idle);
     ::tcsetattr(m_slave, TCSANOW, &settings);
     ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
     ::fcntl(m_master, F_SETFD, FD_CLOEXEC);
@@ -225,8 +246,7 @@ void VirtualLine::handleBytes(const QByteArray &bytes, qint32 rate)
     if (bytes.isEmpty())
         return;
     if (rate == 0) {
-        // The console has closed and its old settings are back: the bytes left at the
-        // rate it last used.
+        // A rate no device knows: take the bytes at the rate last seen.
         rate = m_lastRate;
     }
     m_lastRate = rate;
