@@ -223,7 +223,8 @@ void SendPanel::showList(const QString &listText, const QStringList &lines)
 
 void SendPanel::applySendMode(int m)
 {
-    if (m < 0 || m >= kSendModeCount)
+    // Loading a list opens the port: not while another operation holds it.
+    if (m < 0 || m >= kSendModeCount || m_session.isBusy())
         return;
     m_mode = m;
     m_modeList->setCurrentIndex(m);

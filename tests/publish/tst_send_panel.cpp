@@ -86,6 +86,7 @@ private slots:
     void rememberedTexts();
     void staticPicturesNotYetSent();
     void fieldChecks();
+    void ignoredWhileAnOperationRuns();
 };
 
 void SendPanelTest::scrollBroadcast()
@@ -439,6 +440,20 @@ void SendPanelTest::fieldChecks()
     p.child<QRadioButton>("LayoutHorizontal")->click();
     QCOMPARE(p.compose()->toPlainText(), QStringLiteral("ABC\n中文"));
     QVERIFY(!p.compose()->isReadOnly());
+}
+
+void SendPanelTest::ignoredWhileAnOperationRuns()
+{
+    Panel p;
+    p.type("AB");
+    link::OperationGuard running(*p.line.session);
+    p.panel.applySendMode(2);
+    QCOMPARE(p.panel.sendMode(), 0);
+    p.line.line->clearFrames();
+    p.panel.dispatchSend(0);
+    QTest::qWait(50);
+    QVERIFY(p.line.line->frames().isEmpty());
+    QVERIFY(p.line.dialogs.shown().isEmpty());
 }
 
 QTEST_MAIN(SendPanelTest)
