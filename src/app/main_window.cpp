@@ -7,6 +7,7 @@
 #include "app/dialogs.h"
 #include "app/popup_list.h"
 #include "app/secondary_window.h"
+#include "app/transfer_progress_view.h"
 #include "app/twips.h"
 #include "link/serial_session.h"
 #include "publish/send_panel.h"
@@ -114,6 +115,9 @@ MainWindow::MainWindow(link::SerialSession &session, Dialogs &dialogs, store::Ap
     connect(m_displayItems, &PopupList::chosen, this, &MainWindow::chooseDisplayItems);
     showPortStatus(m_session.portStatusText());
 
+    auto *progress = new TransferProgressView(this);
+    connect(&m_session, &link::SerialSession::transferProgress, progress,
+            &TransferProgressView::showProgress);
     connect(&m_session, &link::SerialSession::portStatusChanged, this, &MainWindow::showPortStatus);
     connect(&m_session, &link::SerialSession::portListIndexChanged, m_portList,
             &PopupList::setCurrentIndex);

@@ -133,6 +133,8 @@ int SerialSession::writeAndDrain(const QByteArray &bytes)
             code = m_line.drain(int(qMax<qint64>(0, deadlineMs - clock.elapsed())));
         if (code != PortError::None) {
             m_line.close();
+            if (showProgress)
+                emit transferProgress(bytes.size(), bytes.size()); // the transfer is over
             return code;
         }
         sent += chunk.size();

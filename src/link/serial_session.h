@@ -97,6 +97,8 @@ signals:
     void portStatusChanged(const QString &text);
     void portListIndexChanged(int index);
     void baudListIndexChanged(int index);
+    // A write of more than a second of line time, piece by piece; sent == total ends it,
+    // whether the write completed or failed.
     void transferProgress(qint64 sent, qint64 total);
     // One whole write has gone out (written, and drained where asked).
     void wrote(const QByteArray &bytes);

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -65,6 +66,7 @@ private slots:
     void displayItemsQuietWhileSecondaryShownOrPortClosed();
     void lastOperationAndHighlight();
     void secondaryWindowFaces();
+    void longWriteShowsProgress();
 };
 
 void MainWindowTest::firstStartOnEmptyFolder()
@@ -414,6 +416,28 @@ void MainWindowTest::secondaryWindowFaces()
     QCOMPARE(writer->windowTitle(), QStringLiteral("使用帮助---其他功能"));
     writer->close();
     QTRY_VERIFY(!c.window.secondaryShown());
+}
+
+void MainWindowTest::longWriteShowsProgress()
+{
+    Console c;
+    c.window.startUp();
+    auto *progress = c.child<QProgressDialog>("TransferProgress");
+    QVERIFY(!progress->isVisible());
+    // 2000 bytes at 9600 baud take about two seconds of line time.
+    c.line.session->setSettings(link::SerialSession::settingsFor(9600));
+    QList<int> shownAt;
+    connect(c.line.session.get(), &link::SerialSession::transferProgress, this,
+            [&](qint64 sent, qint64 total) {
+                if (sent < total && progress->isVisible())
+                    shownAt << progress->value();
+            });
+    QCOMPARE(c.line.session->ensureOpen(), 0);
+    QCOMPARE(c.line.session->writeAndDrain(QByteArray(2000, 'x')), 0);
+    c.line.session->closeQuietly();
+    QVERIFY(shownAt.size() > 10);
+    QVERIFY(shownAt.first() < shownAt.last());
+    QVERIFY(!progress->isVisible());
 }
 
 QTEST_MAIN(MainWindowTest)
