@@ -399,6 +399,11 @@ void MainWindow::chooseDisplayItems(int index)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // Not in the middle of a transfer: the frame would be cut off and the port left behind.
+    if (m_session.isBusy()) {
+        event->ignore();
+        return;
+    }
     if (!m_shutDown)
         shutDown();
     event->accept();

@@ -155,7 +155,13 @@ void MainWindowTest::restartRestoresWithoutTalking()
     QVERIFY(c.line.line->frames().isEmpty());
 
     c.window.setSendMode(4);
-    c.window.close();
+    {
+        // Closing during an operation is ignored.
+        link::OperationGuard running(*c.line.session);
+        QVERIFY(!c.window.close());
+        QCOMPARE(c.file("end_fs_mode.txt"), QStringLiteral("7"));
+    }
+    QVERIFY(c.window.close());
     QCOMPARE(c.file("end_fs_mode.txt"), QStringLiteral("4"));
 }
 
