@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "admin/address_book_view.h"
+#include "admin/device_identity.h"
 #include "admin/display_control.h"
 #include "admin/other_function_items.h"
 #include "admin/other_functions_area.h"
@@ -86,6 +87,8 @@ MainWindow::MainWindow(link::SerialSession &session, Dialogs &dialogs, store::Ap
     m_addressBookView = new admin::AddressBookView(m_addressBook, this);
     m_addressBookView->setGeometry(
         twipsRect(kWorkLeft, kAddressBookTop, kWorkWidth, kAddressBookHeight));
+    connect(m_addressBookView, &admin::AddressBookView::scanRequested, this,
+            &MainWindow::scanDevices);
 
     m_otherFunctions = new admin::OtherFunctionsArea(this);
     m_otherFunctions->setGeometry(
@@ -326,10 +329,8 @@ void MainWindow::runItem(int index)
     switch (item->action) {
     case AddressWriter: {
         SecondaryWindow *writer = secondaryWindow();
-        // Writing the address comes with the device identity work; until then the button
-        // closes the writer as it does after every write.
-        connect(writer, &SecondaryWindow::writeAddressRequested, writer, &QWidget::close,
-                Qt::UniqueConnection);
+        connect(writer, &SecondaryWindow::writeAddressRequested, this,
+                &MainWindow::writeDeviceAddress, Qt::UniqueConnection);
         writer->showAddressWriter();
         return;
     }
@@ -347,10 +348,9 @@ void MainWindow::runItem(int index)
         m_displayItems->popUpAt(mapToGlobal(QPoint(groupLeft.x() + px(150), itemTop.y() - px(50))));
         return;
     }
-    case ReadParameters:
     case StatusReport:
     case Help:
-        return; // their windows come with the device identity, status and help work
+        return; // their windows come with the status report and help work
     default:
         break;
     }
@@ -358,6 +358,10 @@ void MainWindow::runItem(int index)
     if (!guard.acquired())
         return;
     switch (item->action) {
+    case ReadParameters:
+        if (const std::optional<quint8> address = admin::readDeviceParameters(m_session, m_dialogs))
+            m_addressField->setText(QString::number(*address));
+        break;
     case DeletePowerOn:
         admin::deletePowerOnDisplays(m_session, m_dialogs, addressingChoice());
         break;
@@ -373,6 +377,30 @@ void MainWindow::runItem(int index)
     default:
         break;
     }
+}
+
+void MainWindow::writeDeviceAddress(const QString &address)
+{
+    {
+        link::OperationGuard guard(m_session);
+        if (!guard.acquired())
+            return;
+        if (const std::optional<QString> written =
+                admin::writeDeviceAddress(m_session, m_dialogs, address))
+            m_addressField->setText(*written);
+    }
+    // In every case the writer closes; the next one starts from "0".
+    if (m_secondary)
+        m_secondary->close();
+}
+
+void MainWindow::scanDevices()
+{
+    link::OperationGuard guard(m_session);
+    if (!guard.acquired())
+        return;
+    // The scan walks the checked rows whatever addressing option is chosen.
+    admin::scanDevices(m_session, m_dialogs, m_addressBook.rows());
 }
 
 void MainWindow::choosePort(int index)

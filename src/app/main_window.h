@@ -76,6 +76,8 @@ public:
     void choosePort(int index);
     void chooseBaud(int index);
     void chooseDisplayItems(int index);
+    void writeDeviceAddress(const QString &address);
+    void scanDevices();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -67,6 +67,7 @@ private slots:
     void lastOperationAndHighlight();
     void secondaryWindowFaces();
     void longWriteShowsProgress();
+    void deviceIdentityItems();
 };
 
 void MainWindowTest::firstStartOnEmptyFolder()
@@ -444,6 +445,40 @@ void MainWindowTest::longWriteShowsProgress()
     QVERIFY(shownAt.size() > 10);
     QVERIFY(shownAt.first() < shownAt.last());
     QVERIFY(!progress->isVisible());
+}
+
+void MainWindowTest::deviceIdentityItems()
+{
+    sim::LineOptions options;
+    options.devices.append(sim::DeviceConfig{7, 9600, 0x12});
+    Console c(options);
+    QVERIFY(c.line.started);
+    c.window.startUp();
+    // "⒋ 读出设备参数": the rate and the address come back into the window.
+    c.line.dialogs.answer(true);
+    c.window.runItem(7);
+    QCOMPARE(c.child<QLineEdit>("Text1")->text(), QStringLiteral("7"));
+    QCOMPARE(c.child<app::PopupList>("Combo2")->currentIndex(), 3);
+    QVERIFY(c.child<QLabel>("PortStatus")->text().endsWith(QStringLiteral("9600,N,8,1")));
+
+    // "⒈ 修改设备地址": the writer sends, fills the main address field and closes.
+    c.window.runItem(10);
+    app::SecondaryWindow *writer = c.window.secondaryWindow();
+    writer->findChild<QLineEdit *>("Text1")->setText("12");
+    c.line.dialogs.answer(true);
+    c.line.line->clearFrames();
+    QTest::mouseClick(writer->findChild<QPushButton *>("Command1"), Qt::LeftButton);
+    QVERIFY(c.line.line->waitForFrames(1));
+    QCOMPARE(c.line.line->frames().first().bytes, hex("5A5BFF11000C"));
+    QCOMPARE(c.child<QLineEdit>("Text1")->text(), QStringLiteral("12"));
+    QTRY_VERIFY(!c.window.secondaryShown());
+
+    // "扫描连接的设备" over the checked rows.
+    c.window.addressBook().add("12", "新地址");
+    c.window.addressBook().setChecked(0, true);
+    c.child<QPushButton>("ScanDevices")->click();
+    QCOMPARE(c.line.dialogs.texts().last(),
+             QStringLiteral("共检测到1个连接的设备，分别为：\r\n地址码为：12的设备\r\n"));
 }
 
 QTEST_MAIN(MainWindowTest)

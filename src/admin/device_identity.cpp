@@ -1,0 +1,166 @@
+#include "admin/device_identity.h"
+
+#include "app/dialogs.h"
+#include "link/frames.h"
+#include "link/port_errors.h"
+#include "link/serial_session.h"
+
+#include <cmath>
+
+namespace caption::admin {
+
+using namespace link;
+
+namespace {
+
+const QString kErrorTitle = QStringLiteral("错误");
+const QString kBreak = QStringLiteral("\r\n");
+constexpr int kFirstReplyMs = 150;
+constexpr int kScanReplyMs = 200;
+
+// The reply byte of a "XX" reply text.
+quint8 replyByte(const QString &hex)
+{
+    return quint8(hex.toUInt(nullptr, 16));
+}
+
+} // namespace
+
+QByteArray readAddressFrame(quint8 address)
+{
+    return buildCommand(Command::ReadAddress, AddressTarget::single(address), bytesOf({0, 0}))
+        .constFirst();
+}
+
+QByteArray readVersionFrame()
+{
+    return buildCommand(Command::ReadVersion, AddressTarget::broadcast(), bytesOf({1, 2}))
+        .constFirst();
+}
+
+QByteArray writeAddressFrame(quint8 address)
+{
+    return buildCommand(Command::WriteAddress, AddressTarget::broadcast(), bytesOf({0, address}))
+        .constFirst();
+}
+
+std::optional<quint8> readDeviceParameters(SerialSession &session, app::Dialogs &dialogs)
+{
+    if (session.portListIndex() == SerialSession::kPortClosedIndex) {
+        dialogs.showMessage(QStringLiteral("还没选择串口！"), app::emptyTitle(),
+                            app::MessageIcon::Error);
+        return std::nullopt;
+    }
+    const QString question =
+        QStringLiteral("这个操作将读出设备的波特率、地址码及版本号，不能有多台设备连接") + kBreak +
+        kBreak + QString(25, QLatin1Char(' ')) + QStringLiteral("确认只有单台设备连接吗？");
+    if (!dialogs.askYesNo(question, app::emptyTitle(), app::MessageIcon::None, false))
+        return std::nullopt;
+
+    const QString remembered = session.settings();
+    for (int code = 0; code < SerialSession::kBaudExitIndex; ++code) {
+        session.closeQuietly();
+        session.setSettings(SerialSession::settingsFor(SerialSession::baudRateOf(code)));
+        session.pause(1);
+        if (const int error = session.ensureOpen(); error != PortError::None) {
+            session.setSettings(remembered);
+            session.showCommError(error);
+            return std::nullopt;
+        }
+        session.pause(1);
+        if (session.writeFrame(readAddressFrame(kEveryDevice)) != PortError::None)
+            continue;
+        const QString address = session.readReplyHex(1, kFirstReplyMs);
+        if (address == QLatin1String("Err"))
+            continue;
+
+        // Found: the baud list takes the rate (and tells the devices, and saves it).
+        session.selectBaud(code, false);
+        session.pause(50);
+        const quint8 found = replyByte(address);
+        QString version = QStringLiteral("Err");
+        if (session.ensureOpen() == PortError::None &&
+            session.writeFrame(readVersionFrame()) == PortError::None)
+            version = session.readReplyHex(1, kFirstReplyMs);
+        session.closeQuietly();
+        if (version == QLatin1String("Err")) {
+            dialogs.showMessage(QStringLiteral("读取设备版本信息错误，设备可能为早期版本！"),
+                                app::defaultTitle(), app::MessageIcon::None);
+            return found;
+        }
+        dialogs.showMessage(
+            QStringLiteral("       成功读出!") + kBreak + kBreak + QStringLiteral("版本号：V") +
+                version + kBreak + QStringLiteral("波特率：") +
+                QString::number(SerialSession::baudRateOf(code)) + QStringLiteral(" BPS") + kBreak +
+                QStringLiteral("地址码：") + QString::number(found) + QStringLiteral(" (十进制)"),
+            app::emptyTitle(), app::MessageIcon::None);
+        return found;
+    }
+    session.closeQuietly();
+    session.setSettings(remembered);
+    dialogs.showMessage(QStringLiteral("通信错误，请检查通信端口及连接线等是否正确"), kErrorTitle,
+                        app::MessageIcon::Error);
+    return std::nullopt;
+}
+
+std::optional<QString> writeDeviceAddress(SerialSession &session, app::Dialogs &dialogs,
+                                          const QString &addressText)
+{
+    bool isNumber = false;
+    const double value = addressText.trimmed().toDouble(&isNumber);
+    if (!isNumber || value < 0) {
+        dialogs.showMessage(QStringLiteral("地址码必须为0-254的十进制数"), kErrorTitle,
+                            app::MessageIcon::Error);
+        return std::nullopt;
+    }
+    if (value >= 255) {
+        dialogs.showMessage(QStringLiteral("地址码不能大于254"), kErrorTitle,
+                            app::MessageIcon::Error);
+        return std::nullopt;
+    }
+    const QString question = QStringLiteral("向设备写入地址码时不能有多台设备连接") + kBreak +
+                             kBreak + QStringLiteral("确认只有单台设备连接吗？");
+    if (!dialogs.askYesNo(question, QStringLiteral("向设备写入地址码"), app::MessageIcon::None,
+                          false))
+        return std::nullopt;
+    if (!session.sendWrites({writeAddressFrame(quint8(std::nearbyint(value)))}))
+        return std::nullopt;
+    return addressText;
+}
+
+int scanDevices(SerialSession &session, app::Dialogs &dialogs, const QList<AddressBookRow> &rows)
+{
+    const std::optional<AddressTarget> queue =
+        resolveAddressTarget(AddressingMode::Queue, QString(), rows, dialogs);
+    if (!queue)
+        return 0;
+    if (const int error = session.ensureOpen(); error != PortError::None) {
+        session.showCommError(error);
+        return 0;
+    }
+    QString report;
+    int count = 0;
+    for (const char byte : queue->queue) {
+        const quint8 address = quint8(byte);
+        if (session.writeAndDrain(readAddressFrame(address)) != PortError::None)
+            break;
+        const QString reply = session.readReplyHex(1, kScanReplyMs);
+        if (reply == QLatin1String("Err") || replyByte(reply) != address)
+            continue;
+        report += QStringLiteral("地址码为：") + QString::number(address) +
+                  QStringLiteral("的设备") + kBreak;
+        ++count;
+        session.pause(20);
+    }
+    session.closeQuietly();
+    if (count > 0)
+        dialogs.showMessage(QStringLiteral("共检测到") + QString::number(count) +
+                                QStringLiteral("个连接的设备，分别为：") + kBreak + report,
+                            app::emptyTitle(), app::MessageIcon::None);
+    else
+        dialogs.showMessage(QStringLiteral("没有任何设备连接或通讯错误！"), app::emptyTitle(),
+                            app::MessageIcon::Error);
+    return count;
+}
+
+} // namespace caption::admin
