@@ -12,6 +12,7 @@
 #include "app/twips.h"
 #include "link/serial_session.h"
 #include "publish/send_panel.h"
+#include "settings/status_report.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -348,9 +349,8 @@ void MainWindow::runItem(int index)
         m_displayItems->popUpAt(mapToGlobal(QPoint(groupLeft.x() + px(150), itemTop.y() - px(50))));
         return;
     }
-    case StatusReport:
     case Help:
-        return; // their windows come with the status report and help work
+        return; // the help viewer comes with the help work
     default:
         break;
     }
@@ -361,6 +361,13 @@ void MainWindow::runItem(int index)
     case ReadParameters:
         if (const std::optional<quint8> address = admin::readDeviceParameters(m_session, m_dialogs))
             m_addressField->setText(QString::number(*address));
+        break;
+    case StatusReport:
+        if (m_secondary)
+            m_secondary->hide();
+        if (const std::optional<QString> report =
+                settings::readStatusReport(m_session, m_dialogs, m_addressField->text()))
+            showTextWindow(QStringLiteral("字幕信息"), 9500, *report, false);
         break;
     case DeletePowerOn:
         admin::deletePowerOnDisplays(m_session, m_dialogs, addressingChoice());

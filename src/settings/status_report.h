@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace caption::app {
+class Dialogs;
+}
+namespace caption::link {
+class SerialSession;
+}
+
+// The device status report: command 0x84 to one device, and its reply as readable text.
+namespace caption::settings {
+
+QByteArray statusRequestFrame(quint8 address);
+
+// The wording of a background number in the report (note the leading space).
+QString backgroundName(int number);
+
+// The report for the reply: the 3-byte head and the body (L message bytes and the 39-byte
+// status block). addressText is the address field as the operator typed it.
+QString statusReportText(const QString &addressText, const QByteArray &head,
+                         const QByteArray &body);
+
+// Reads the status of the device in the address field; the report text, or nothing when a
+// message has been shown instead.
+std::optional<QString> readStatusReport(link::SerialSession &session, app::Dialogs &dialogs,
+                                        const QString &addressField);
+
+} // namespace caption::settings

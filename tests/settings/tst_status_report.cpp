@@ -1,0 +1,199 @@
+#include "hex.h"
+#include "line_fixture.h"
+#include "settings/status_report.h"
+#include "store/text_files.h"
+
+#include <QTest>
+
+using namespace caption;
+using namespace caption::settings;
+using test::hex;
+
+namespace {
+
+// A status block with the fields the report reads; everything else 0.
+QByteArray block(std::initializer_list<std::pair<int, int>> bytes)
+{
+    QByteArray b(39, '\0');
+    b[36] = char(0xFF);
+    b[37] = char(0xFF);
+    for (const auto &[offset, value] : bytes)
+        b[offset] = char(value);
+    return b;
+}
+
+QStringList reportLines(const QByteArray &head, const QByteArray &body)
+{
+    return statusReportText("5", head, body).split("\r\n");
+}
+
+} // namespace
+
+class StatusReportTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void requestFrame();
+    void headAndMessage();
+    void emptyMessage();
+    void repetitions_data();
+    void repetitions();
+    void intervals_data();
+    void intervals();
+    void lastOperation_data();
+    void lastOperation();
+    void logoAndPage();
+    void throughTheDevice();
+    void refusedAndMissing();
+};
+
+void StatusReportTest::requestFrame()
+{
+    QCOMPARE(statusRequestFrame(5), hex("5A5B0584FE"));
+}
+
+void StatusReportTest::headAndMessage()
+{
+    const QStringList lines =
+        reportLines(hex("000600"), store::toGbk("字幕机") + block({{0, 2}, {9, 40}}));
+    QCOMPARE(lines.at(0), QStringLiteral("          以下是地址码为 5 的字幕信息"));
+    QVERIFY(lines.contains(QStringLiteral("滚动字体尺寸：大号")));
+    QVERIFY(lines.contains(QStringLiteral("滚动信息：字幕机")));
+    QVERIFY(lines.contains(QStringLiteral("滚动字符总数：3")));
+    QVERIFY(lines.contains(QStringLiteral("滚动次数：1")));
+    QVERIFY(lines.contains(QStringLiteral("滚动条水平偏移：8"))); // 40 / 5
+}
+
+void StatusReportTest::emptyMessage()
+{
+    const QStringList lines = reportLines(hex("000001"), block({}));
+    QVERIFY(lines.contains(QStringLiteral("滚动字体尺寸：小号")));
+    QVERIFY(lines.contains(QStringLiteral("滚动信息：")));
+    QVERIFY(lines.contains(QStringLiteral("滚动字符总数：0")));
+}
+
+void StatusReportTest::repetitions_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("2") << 2 << "滚动次数：1";
+    QTest::newRow("21") << 21 << "滚动次数：20";
+    QTest::newRow("22") << 22 << "滚动次数：30";
+    QTest::newRow("25") << 25 << "滚动次数：100";
+    QTest::newRow("26") << 26 << "滚动次数：不停滚动";
+}
+
+void StatusReportTest::repetitions()
+{
+    QFETCH(int, code);
+    QFETCH(QString, line);
+    QVERIFY(reportLines(hex("000000"), block({{0, code}})).contains(line));
+}
+
+void StatusReportTest::intervals_data()
+{
+    QTest::addColumn<int>("repetitions");
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<int>("enabled");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("40000 s") << 2 << 40000 << 1 << "滚动间歇时间：40000秒";
+    QTest::newRow("cancelled") << 2 << 30 << 0 << "滚动间歇时间：30秒，但现已被取消了间歇功能";
+    QTest::newRow("zero") << 2 << 0 << 1 << "滚动间歇时间：0秒，间歇功能无效";
+    QTest::newRow("endless")
+        << 26 << 30 << 1 << "滚动间歇时间：30秒，但由于滚动次数设置了不停滚动，所以间歇功能无效";
+    QTest::newRow("endless zero") << 26 << 0 << 1 << "滚动间歇时间：0秒，间歇功能无效";
+}
+
+void StatusReportTest::intervals()
+{
+    QFETCH(int, repetitions);
+    QFETCH(int, interval);
+    QFETCH(int, enabled);
+    QFETCH(QString, line);
+    const QStringList lines = reportLines(hex("000000"), block({{0, repetitions},
+                                                                {13, interval >> 8},
+                                                                {14, interval & 0xFF},
+                                                                {38, enabled},
+                                                                {2, 150}}));
+    const qsizetype at = lines.indexOf(line);
+    QVERIFY(at > 0);
+    // The vertical position starts a line of its own.
+    QCOMPARE(lines.at(at + 1), QStringLiteral("滚动垂直位置：150"));
+}
+
+void StatusReportTest::lastOperation_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("shortcut 3") << 3 << "最后一次的滚动操作是：发送滚动组合快捷，序号为 4";
+    QTest::newRow("0x8405")
+        << 0x8405 << "最后一次的滚动操作是：刷新发送滚动信息，调用大号图文短信，序号为：6";
+    QTest::newRow("0x8300") << 0x8300
+                            << "最后一次的滚动操作是：追加发送滚动信息，使用设备内置小号字库";
+    QTest::newRow("0x9000 prints nothing") << 0x9000 << "滚动字体尺寸：大号";
+}
+
+void StatusReportTest::lastOperation()
+{
+    QFETCH(int, code);
+    QFETCH(QString, line);
+    const QStringList lines =
+        reportLines(hex("000000"), block({{36, code >> 8}, {37, code & 0xFF}}));
+    QCOMPARE(lines.at(2), line);
+}
+
+void StatusReportTest::logoAndPage()
+{
+    const QStringList lines = reportLines(hex("000000"), block({{21, 10},
+                                                                {22, 0x01},
+                                                                {23, 0xE1},
+                                                                {27, 0x8D},
+                                                                {28, 4},
+                                                                {29, 0x01},
+                                                                {30, 0xE1},
+                                                                {34, 0x4D},
+                                                                {35, 3},
+                                                                {7, 5}}));
+    QVERIFY(lines.contains(QStringLiteral("台标图文尺寸：无效"))); // 481 lines
+    QVERIFY(lines.contains(QStringLiteral("静止图文尺寸：32 x 481")));
+    QVERIFY(lines.contains(QStringLiteral("台标图文背景效果： ⒕绿背景覆盖")));
+    QVERIFY(!lines.join("|").contains(QStringLiteral("台标亮度"))); // bit 7 set
+    QVERIFY(lines.contains(QStringLiteral("静止图文亮度：较暗")));  // 0x4D
+    QVERIFY(lines.contains(QStringLiteral("当前应该显示的静止图文序号：2  但现已关闭显示")));
+    QVERIFY(lines.contains(QStringLiteral("字幕显示项：关闭显示静止图文,显示滚动，显示台标")));
+}
+
+void StatusReportTest::throughTheDevice()
+{
+    sim::LineOptions options;
+    options.devices.append(sim::DeviceConfig{5, 115200, 0x10});
+    test::LineFixture f(options);
+    QVERIFY(f.started);
+    QVERIFY(f.session->sendWrites({hex("5A5BFF220000"
+                                       "000004"
+                                       "A3C1A3C2")}));
+    const std::optional<QString> report = readStatusReport(*f.session, f.dialogs, "5");
+    QVERIFY2(report, qPrintable(f.dialogs.texts().join('|')));
+    QVERIFY(report->contains(QStringLiteral("滚动信息：ＡＢ\r\n滚动字符总数：2")));
+    QVERIFY(report->contains(QStringLiteral("刷新发送滚动信息，使用设备内置大号字库")));
+    QVERIFY(!f.session->isOpen());
+}
+
+void StatusReportTest::refusedAndMissing()
+{
+    test::LineFixture f;
+    QVERIFY(!readStatusReport(*f.session, f.dialogs, "255"));
+    QCOMPARE(f.dialogs.texts().last(),
+             QStringLiteral("这个操作不能为广播地址，只能指定特定设备，请修改指定地址码！"));
+    QTest::qWait(30);
+    QVERIFY(f.line->frames().isEmpty());
+    // Nobody at address 9: the head never comes, and the port is closed again.
+    QVERIFY(!readStatusReport(*f.session, f.dialogs, "9"));
+    QCOMPARE(f.dialogs.texts().last(),
+             QStringLiteral("指定的设备不存在或没连接，请检查指定地址码是否有误或通信是否正常！"));
+    QVERIFY(!f.session->isOpen());
+}
+
+QTEST_GUILESS_MAIN(StatusReportTest)
+#include "tst_status_report.moc"
