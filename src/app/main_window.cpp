@@ -6,6 +6,7 @@
 #include "admin/other_function_items.h"
 #include "admin/other_functions_area.h"
 #include "app/dialogs.h"
+#include "app/help_topics.h"
 #include "app/popup_list.h"
 #include "app/secondary_window.h"
 #include "app/transfer_progress_view.h"
@@ -90,6 +91,8 @@ MainWindow::MainWindow(link::SerialSession &session, Dialogs &dialogs, store::Ap
         twipsRect(kWorkLeft, kAddressBookTop, kWorkWidth, kAddressBookHeight));
     connect(m_addressBookView, &admin::AddressBookView::scanRequested, this,
             &MainWindow::scanDevices);
+    connect(m_addressBookView, &admin::AddressBookView::helpRequested, this,
+            [this] { showHelp(addressBookHelpTopic()); });
 
     m_otherFunctions = new admin::OtherFunctionsArea(this);
     m_otherFunctions->setGeometry(
@@ -158,6 +161,8 @@ void MainWindow::buildPanelBar()
     auto *help = new QPushButton(QStringLiteral("帮助"), this);
     help->setObjectName(QStringLiteral("HelpButton"));
     help->setGeometry(twipsRect(8640, 900, 720, 375));
+    connect(help, &QPushButton::clicked, this,
+            [this] { showHelp(panelHelpTopic(m_panelId, sendMode())); });
 }
 
 void MainWindow::buildAddressing()
@@ -350,7 +355,8 @@ void MainWindow::runItem(int index)
         return;
     }
     case Help:
-        return; // the help viewer comes with the help work
+        showHelp(otherFunctionsHelpTopic());
+        return;
     default:
         break;
     }
@@ -384,6 +390,11 @@ void MainWindow::runItem(int index)
     default:
         break;
     }
+}
+
+void MainWindow::showHelp(const HelpTopic &topic)
+{
+    showTextWindow(helpCaption(topic), kHelpWindowHeight, readHelpText(m_paths, topic), true);
 }
 
 void MainWindow::writeDeviceAddress(const QString &address)

@@ -30,6 +30,7 @@ namespace caption::app {
 
 class Dialogs;
 class PopupList;
+struct HelpTopic;
 class SecondaryWindow;
 
 // The main window (Form1): the panel buttons, the addressing group, the work area with one
@@ -77,6 +78,7 @@ public:
     void chooseBaud(int index);
     void chooseDisplayItems(int index);
     void writeDeviceAddress(const QString &address);
+    void showHelp(const HelpTopic &topic);
     void scanDevices();
 
 protected:

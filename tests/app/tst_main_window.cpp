@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -68,6 +69,8 @@ private slots:
     void secondaryWindowFaces();
     void longWriteShowsProgress();
     void deviceIdentityItems();
+    void helpViewer();
+    void statusReportItem();
 };
 
 void MainWindowTest::firstStartOnEmptyFolder()
@@ -479,6 +482,46 @@ void MainWindowTest::deviceIdentityItems()
     c.child<QPushButton>("ScanDevices")->click();
     QCOMPARE(c.line.dialogs.texts().last(),
              QStringLiteral("共检测到1个连接的设备，分别为：\r\n地址码为：12的设备\r\n"));
+}
+
+void MainWindowTest::helpViewer()
+{
+    Console c;
+    QVERIFY(QDir(c.line.folder.path()).mkpath("help"));
+    QVERIFY(
+        store::writeText(c.line.folder.filePath("help/edit_zhkj_readme.txt"), "组合\r\n快捷\r\n"));
+    c.window.startUp();
+    c.window.showPanel(app::MainWindow::Shortcuts);
+    c.child<QPushButton>("HelpButton")->click();
+    app::SecondaryWindow *viewer = c.window.secondaryWindow();
+    QCOMPARE(viewer->windowTitle(), QStringLiteral("使用帮助---编辑组合滚动快捷"));
+    QCOMPARE(viewer->findChild<QPlainTextEdit *>("RichTextBox1")->toPlainText(),
+             QStringLiteral("组合\n快捷"));
+    QCOMPARE(viewer->height(), 620); // 9300 twips
+    // A second request reuses the viewer; a missing file says so.
+    c.child<QPushButton>("Command23")->click();
+    QCOMPARE(c.window.secondaryWindow(), viewer);
+    QCOMPARE(viewer->windowTitle(), QStringLiteral("使用帮助---编辑设备地址"));
+    QCOMPARE(viewer->findChild<QPlainTextEdit *>("RichTextBox1")->toPlainText(),
+             QStringLiteral("帮助文件未找到"));
+    c.child<admin::OtherFunctionsArea>("OtherFunctionsArea")->clickItem(20);
+    QCOMPARE(viewer->windowTitle(), QStringLiteral("使用帮助---其他功能"));
+}
+
+void MainWindowTest::statusReportItem()
+{
+    Console c;
+    QVERIFY(c.line.started);
+    c.window.startUp();
+    c.child<QLineEdit>("Text1")->setText("1");
+    c.window.runItem(8);
+    app::SecondaryWindow *viewer = c.window.secondaryWindow();
+    QVERIFY(viewer->isVisible());
+    QCOMPARE(viewer->windowTitle(), QStringLiteral("字幕信息"));
+    QCOMPARE(viewer->height(), 633); // 9500 twips
+    QVERIFY(viewer->findChild<QPlainTextEdit *>("RichTextBox1")
+                ->toPlainText()
+                .startsWith(QStringLiteral("          以下是地址码为 1 的字幕信息")));
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -1,0 +1,69 @@
+#include "app/help_topics.h"
+#include "store/app_paths.h"
+#include "store/text_files.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace caption;
+using namespace caption::app;
+
+class HelpTopicsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void topics_data();
+    void topics();
+    void readingHelpFiles();
+};
+
+void HelpTopicsTest::topics_data()
+{
+    QTest::addColumn<int>("panel");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("shortcut panel, any mode") << 3 << 7 << "edit_zhkj_readme.txt"
+                                              << "使用帮助---编辑组合滚动快捷";
+    QTest::newRow("scroll parameters") << 1 << 0 << "edit_gdcs_readme.txt"
+                                       << "使用帮助---设置滚动参数";
+    QTest::newRow("mode 3") << 0 << 3 << "fstwdx_readme.txt"
+                            << "使用帮助---滚动—小号图文短信";
+    QTest::newRow("mode 4") << 0 << 4 << "fszhkj_readme.txt"
+                            << "使用帮助---滚动—组合快捷信息";
+    QTest::newRow("mode 7") << 0 << 7 << "jz_ls_tp_readme.txt"
+                            << "使用帮助---静止—临时图片";
+    QTest::newRow("mode 9") << 0 << 9 << "jz_nzzk_readme.txt"
+                            << "使用帮助---静止—内置小号字库";
+}
+
+void HelpTopicsTest::topics()
+{
+    QFETCH(int, panel);
+    QFETCH(int, mode);
+    QFETCH(QString, file);
+    QFETCH(QString, caption);
+    const HelpTopic topic = panelHelpTopic(panel, mode);
+    QCOMPARE(topic.file, file);
+    QCOMPARE(helpCaption(topic), caption);
+    QCOMPARE(helpCaption(addressBookHelpTopic()), QStringLiteral("使用帮助---编辑设备地址"));
+    QCOMPARE(otherFunctionsHelpTopic().file, QStringLiteral("other_readme.txt"));
+}
+
+void HelpTopicsTest::readingHelpFiles()
+{
+    QTemporaryDir dir;
+    const store::AppPaths paths(dir.path());
+    const HelpTopic topic = addressBookHelpTopic();
+    QCOMPARE(readHelpText(paths, topic), QStringLiteral("帮助文件未找到"));
+    QVERIFY(QDir(dir.path()).mkpath("help"));
+    QVERIFY(store::writeText(paths.helpFolder() + "/" + topic.file, "一\r\n二\r\n三\r\n"));
+    QCOMPARE(readHelpText(paths, topic), QStringLiteral("一\r\n二\r\n三"));
+    QVERIFY(store::writeText(paths.helpFolder() + "/" + topic.file, ""));
+    QCOMPARE(readHelpText(paths, topic), QString());
+}
+
+QTEST_GUILESS_MAIN(HelpTopicsTest)
+#include "tst_help_topics.moc"
