@@ -6,6 +6,7 @@
 #include "link/serial_session.h"
 #include "publish/auto_close.h"
 #include "publish/send_modes.h"
+#include "publish/static_picture.h"
 #include "publish/static_text.h"
 #include "store/slot_records.h"
 
@@ -89,9 +90,6 @@ SendResult dispatchSend(SerialSession &session, app::Dialogs &dialogs,
 {
     if (f.mode == 0 || f.mode == 1)
         return sendScrolling(session, dialogs, records, addressing, f);
-    if (f.mode == 6 || f.mode == 7)
-        return {}; // static pictures are sent by the static-picture work
-
     const QString noSlot = QStringLiteral("先选择要发送的信息");
     const bool callsSlot = f.mode >= 2 && f.mode <= 5;
     if (f.mode == 4 && f.slotText.isEmpty()) {
@@ -118,6 +116,27 @@ SendResult dispatchSend(SerialSession &session, app::Dialogs &dialogs,
     }
 
     const int seconds = secondsValue(f.secondsText);
+    SendResult result;
+    if (f.mode == 6 || f.mode == 7) {
+        const bool sent = f.mode == 6 ? sendTemporaryText(session, dialogs, *target, f.renderLines,
+                                                          f.blockStyle, f.staticParams)
+                                      : records && sendTemporaryPicture(session, dialogs, *records,
+                                                                        *target, f.staticParams);
+        if (!sent)
+            return {};
+        result.sent = true;
+        result.saveStaticSettings = true;
+        if (f.mode == 6 && f.horizontal) {
+            result.rememberedText = f.composeText;
+            recordText(records, f.mode, f.composeText);
+        }
+        if (seconds >= 1) {
+            result.countdownSeconds = seconds;
+            sendAutoClose(session, *target, seconds, false);
+        }
+        return result;
+    }
+
     QList<QByteArray> writes;
     switch (f.mode) {
     case 2:
@@ -137,7 +156,6 @@ SendResult dispatchSend(SerialSession &session, app::Dialogs &dialogs,
     if (!session.sendWrites(writes))
         return {};
 
-    SendResult result;
     result.sent = true;
     if (f.mode == 8 || f.mode == 9) {
         result.rememberedText = f.composeText;

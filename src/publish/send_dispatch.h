@@ -1,5 +1,6 @@
 #pragma once
 
+#include "convert/rasteriser.h"
 #include "link/addressing.h"
 #include "publish/send_frames.h"
 
@@ -29,6 +30,11 @@ struct SendFields
     QString secondsText = QStringLiteral("0");
     QString slotText; // the slot number field, 1-based
     StaticTextParams staticParams;
+    // Send mode 6: the compose text's lines at the rendering width, how they are drawn, and
+    // whether the box shows the typed (horizontal) text.
+    QStringList renderLines;
+    convert::BlockStyle blockStyle;
+    bool horizontal = true;
 };
 
 // What the panel shows after a send.
@@ -44,7 +50,8 @@ struct SendResult
 QString textRecordOf(int mode);
 
 // The send buttons. Validates with the exact messages, resolves the addressing, writes,
-// records the sent text when `records` is given, and sends the auto-close command.
+// records the sent text when `records` (the program folder) is given, and sends the
+// auto-close command. Mode 7 chooses its picture in that folder, so it needs it.
 SendResult dispatchSend(link::SerialSession &session, app::Dialogs &dialogs,
                         const store::AppPaths *records, const link::AddressingChoice &addressing,
                         const SendFields &fields);

@@ -365,6 +365,19 @@ void SendPanel::dispatchSend(int button)
     fields.staticParams = {m_lineSpacing->currentIndex(), m_horizontalOffset->currentIndex(),
                            m_verticalPosition->text().toInt(), m_background->currentIndex(),
                            m_brightness->currentIndex()};
+    if (m_mode == 6) {
+        // Drawn as the box shows it, its lines split at 10000 twips.
+        fields.renderLines =
+            convert::boxLines(fields.composeText, m_compose->font(), app::px(10000));
+        fields.blockStyle.fontName = m_font->currentText();
+        const int em = m_dotSize->text().toInt();
+        fields.blockStyle.em = em >= 1 ? em : 32;
+        fields.blockStyle.bold = m_bold->isChecked();
+        fields.blockStyle.lineSpacing = m_lineSpacing->currentIndex();
+        fields.blockStyle.extraHeight = m_extraHeight->currentIndex();
+        fields.blockStyle.verticalShift = convert::shiftValue(m_verticalAdjust->currentIndex());
+        fields.horizontal = m_horizontal->isChecked();
+    }
     const SendResult result =
         publish::dispatchSend(m_session, m_dialogs, &m_paths,
                               m_addressing ? m_addressing() : link::AddressingChoice{}, fields);

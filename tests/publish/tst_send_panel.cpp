@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -84,7 +85,7 @@ private slots:
     void applySendMode_data();
     void applySendMode();
     void rememberedTexts();
-    void staticPicturesNotYetSent();
+    void staticPictures();
     void fieldChecks();
     void ignoredWhileAnOperationRuns();
 };
@@ -397,17 +398,53 @@ void SendPanelTest::rememberedTexts()
     QCOMPARE(p.compose()->toPlainText(), QStringLiteral("记录"));
 }
 
-void SendPanelTest::staticPicturesNotYetSent()
+void SendPanelTest::staticPictures()
 {
     Panel p;
-    for (const int mode : {6, 7}) {
-        p.panel.applySendMode(mode);
-        p.line.line->clearFrames();
-        p.panel.dispatchSend(0);
-        QTest::qWait(50);
-        QVERIFY(p.line.line->frames().isEmpty());
-        QVERIFY(p.line.dialogs.shown().isEmpty());
-    }
+    p.panel.applySendMode(6);
+    p.type("AB");
+    p.child<QComboBox>("Combo24")->setCurrentIndex(0);
+    const QList<QByteArray> frames = p.framesAfterSend(0);
+    QCOMPARE(frames.size(), 1);
+    const QByteArray &frame = frames.first();
+    // Header: width/8, height 32 (one line at em 32), offset 3, position 150, style 0x30,
+    // location 1 (temporary), no queue, no start-up flag; then the dots.
+    QCOMPARE(frame.left(4), hex("5A5BFF88"));
+    QCOMPARE(frame.mid(5, 9), hex("0020 03 0096 30 01 00 00"));
+    QCOMPARE(frame.size(), 14 + quint8(frame.at(4)) * 32);
+    QCOMPARE(p.line.dialogs.shown().last().kind, test::ScriptedDialogs::Kind::Notice);
+    QCOMPARE(p.line.dialogs.shown().last().text, QStringLiteral("静止-自定义字体，发送完毕！"));
+    QCOMPARE(p.line.dialogs.shown().last().seconds, 2);
+    QCOMPARE(store::readTextRecord(p.line.paths, "Fs_User_JzChar"), QStringLiteral("AB"));
+    QVERIFY(QFile::exists(p.line.paths.saveFile("user_char_cs.txt")));
+    QCOMPARE(p.line.line->deviceState(0).currentPage, quint8(1));
+
+    // Too wide a line is refused before anything is written.
+    p.type(QString(40, QChar(0x5B57)));
+    p.line.line->clearFrames();
+    p.panel.dispatchSend(0);
+    QCOMPARE(p.line.dialogs.texts().last(),
+             QStringLiteral("单行字符长度过长，每行转换成图片的后的宽度不能大于816像素"));
+    QTest::qWait(50);
+    QVERIFY(p.line.line->frames().isEmpty());
+
+    // Mode 7: a picture file; cancelled, nothing is sent.
+    p.panel.applySendMode(7);
+    p.line.line->clearFrames();
+    p.panel.dispatchSend(0);
+    QCOMPARE(p.line.dialogs.shown().last().kind, test::ScriptedDialogs::Kind::FileDialog);
+    QTest::qWait(50);
+    QVERIFY(p.line.line->frames().isEmpty());
+    QImage picture(100, 40, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    const QString path = p.line.folder.filePath("picture.bmp");
+    QVERIFY(picture.save(path));
+    p.line.dialogs.chooseFile(path);
+    const QList<QByteArray> sent = p.framesAfterSend(0);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().mid(4, 3), hex("0E 0028")); // 112 / 8, 40 lines
+    QCOMPARE(sent.first().size(), 14 + 14 * 40);
+    QVERIFY(QFile::exists(p.line.paths.saveFile("ls_pic_cs.txt")));
 }
 
 void SendPanelTest::fieldChecks()

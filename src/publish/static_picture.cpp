@@ -1,0 +1,96 @@
+#include "publish/static_picture.h"
+
+#include "app/dialogs.h"
+#include "convert/picture_import.h"
+#include "link/frames.h"
+#include "link/port_errors.h"
+#include "link/serial_session.h"
+
+namespace caption::publish {
+
+using namespace link;
+
+namespace {
+
+constexpr int kHeaderToDataPauseMs = 2;
+constexpr int kAfterTemporaryPictureMs = 500;
+
+// Header, a short pause, the dots; the port closed at the end. False on a port failure.
+bool writePicture(SerialSession &session, const QList<QByteArray> &writes)
+{
+    int code = session.ensureOpen();
+    if (code == PortError::None)
+        code = session.writeAndDrain(writes.first());
+    if (code == PortError::None) {
+        session.pause(kHeaderToDataPauseMs);
+        code = session.writeAndDrain(writes.last());
+    }
+    session.closeQuietly();
+    if (code != PortError::None) {
+        session.showCommError(code);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QList<QByteArray> pictureDownloadWrites(const AddressTarget &target, int width, int height,
+                                        const QByteArray &dots, const StaticTextParams &params,
+                                        int location, bool startUp)
+{
+    const QByteArray parameters = bytesOf({quint8(width / 8)}) + bigEndian16(quint16(height)) +
+                                  bytesOf({quint8(params.horizontalOffset)}) +
+                                  bigEndian16(quint16(params.verticalPosition)) +
+                                  bytesOf({quint8(params.brightness * 32 + params.background),
+                                           quint8(location), quint8(startUp ? 1 : 0)});
+    QList<QByteArray> writes = buildCommand(Command::StorePicture, target, parameters);
+    writes.append(dots);
+    return writes;
+}
+
+bool sendTemporaryText(SerialSession &session, app::Dialogs &dialogs, const AddressTarget &target,
+                       const QStringList &lines, const convert::BlockStyle &style,
+                       const StaticTextParams &params)
+{
+    const convert::Canvas canvas = convert::renderTextBlock(lines, style);
+    const int w = canvas.width();
+    const int h = canvas.height();
+    QString refusal;
+    if (w > 816)
+        refusal = QStringLiteral("单行字符长度过长，每行转换成图片的后的宽度不能大于816像素");
+    else if (h > 520)
+        refusal = QStringLiteral("图片的高度不能大于520线");
+    else if (qint64(w) * h > 133120)
+        refusal = QStringLiteral("字符转换成图片后，尺寸太大了，图片的最大像素不能大于133120像素，"
+                                 "请减小行距或减少字符数");
+    if (!refusal.isEmpty()) {
+        dialogs.showMessage(refusal, app::emptyTitle(), app::MessageIcon::None);
+        return false;
+    }
+    if (!writePicture(session, pictureDownloadWrites(target, w, h, convert::packRows(canvas, w, h),
+                                                     params, SaveLocation::Temporary, false)))
+        return false;
+    dialogs.showTimedNotice(QStringLiteral("静止-自定义字体，发送完毕！"), app::emptyTitle(), 2);
+    return true;
+}
+
+bool sendTemporaryPicture(SerialSession &session, app::Dialogs &dialogs,
+                          const store::AppPaths &paths, const AddressTarget &target,
+                          const StaticTextParams &params)
+{
+    const std::optional<convert::ImportedPicture> picture =
+        convert::importPicture(convert::PictureLimits::temporaryPicture(), dialogs, paths);
+    if (!picture)
+        return false;
+    const int w = picture->width();
+    const int h = picture->height();
+    if (!writePicture(session,
+                      pictureDownloadWrites(target, w, h, convert::packRows(picture->canvas, w, h),
+                                            params, SaveLocation::Temporary, false)))
+        return false;
+    session.pause(kAfterTemporaryPictureMs);
+    return true;
+}
+
+} // namespace caption::publish
