@@ -33,7 +33,7 @@ sanitize: deps
 
 bench: build
 	$(BUILD)/bin/bench_serial
-	$(BUILD)/bin/bench_convert
+	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/bench_convert
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)
