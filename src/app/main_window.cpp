@@ -13,6 +13,7 @@
 #include "app/twips.h"
 #include "link/serial_session.h"
 #include "publish/send_panel.h"
+#include "settings/scroll_params_panel.h"
 #include "settings/status_report.h"
 
 #include <QButtonGroup>
@@ -202,7 +203,12 @@ void MainWindow::buildWorkArea()
         twipsRect(kWorkLeft, kSendPanelTop, kWorkWidth, kPanelHeights[SendPanel]));
     m_sendPanel->setAddressingSource([this] { return addressingChoice(); });
     m_panels.append(m_sendPanel);
-    for (int panel = ScrollParameters; panel <= PictureMessages; ++panel) {
+    m_scrollParams = new settings::ScrollParamsPanel(m_session, m_dialogs, m_paths, this);
+    m_scrollParams->setGeometry(
+        twipsRect(kWorkLeft, kEditorTop, kWorkWidth, kPanelHeights[ScrollParameters]));
+    m_scrollParams->setAddressingSource([this] { return addressingChoice(); });
+    m_panels.append(m_scrollParams);
+    for (int panel = StaticPictures; panel <= PictureMessages; ++panel) {
         auto *frame = new QGroupBox(this);
         frame->setObjectName(QStringLiteral("Panel%1").arg(panel));
         frame->setGeometry(twipsRect(kWorkLeft, kEditorTop, kWorkWidth, kPanelHeights[panel]));
@@ -231,6 +237,8 @@ void MainWindow::showPanel(int panel)
         m_panels.at(p)->setVisible(p == panel);
     if (panel == SendPanel)
         m_sendPanel->applySendMode(m_sendPanel->sendMode());
+    if (panel == ScrollParameters)
+        m_scrollParams->loadScrollParams();
 }
 
 void MainWindow::toggleOtherFunctions()

@@ -25,6 +25,9 @@ class OtherFunctionsArea;
 namespace caption::publish {
 class SendPanel;
 }
+namespace caption::settings {
+class ScrollParamsPanel;
+}
 
 namespace caption::app {
 
@@ -115,6 +118,7 @@ private:
     QLineEdit *m_addressField = nullptr;
     QLabel *m_portStatus = nullptr;
     publish::SendPanel *m_sendPanel = nullptr;
+    settings::ScrollParamsPanel *m_scrollParams = nullptr;
     admin::AddressBookView *m_addressBookView = nullptr;
     admin::OtherFunctionsArea *m_otherFunctions = nullptr;
     PopupList *m_portList = nullptr;

@@ -1,0 +1,197 @@
+#include "settings/scroll_params.h"
+
+#include "app/dialogs.h"
+#include "link/frames.h"
+#include "link/port_errors.h"
+#include "link/serial_session.h"
+#include "publish/panel_lists.h"
+#include "store/app_paths.h"
+#include "store/text_files.h"
+
+#include <QRegularExpression>
+
+namespace caption::settings {
+
+using namespace link;
+
+namespace {
+
+const QString kGdcsFile = QStringLiteral("GDCS.txt");
+const QString kErrorTitle = QStringLiteral("错误");
+constexpr int kYellowBrightnessByte = 3;
+constexpr int kYellowBackground = 13;
+
+QStringList numbers(int last)
+{
+    QStringList items;
+    for (int n = 0; n <= last; ++n)
+        items << QString::number(n);
+    return items;
+}
+
+std::optional<double> number(const QString &text)
+{
+    bool isNumber = false;
+    const double value = text.trimmed().toDouble(&isNumber);
+    if (!isNumber)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+QStringList scrollListItems(ScrollList list)
+{
+    switch (list) {
+    case Repetitions: {
+        QStringList items;
+        for (int n = 1; n <= 20; ++n)
+            items << QStringLiteral("%1次").arg(n);
+        return items + QStringList{QStringLiteral("30次"), QStringLiteral("40次"),
+                                   QStringLiteral("50次"), QStringLiteral("100次"),
+                                   QStringLiteral("不停滚动")};
+    }
+    case Brightness:
+        return publish::brightnessItems() + QStringList{QStringLiteral("黄色字符")};
+    case Background:
+        return publish::backgroundItems();
+    case BarTop:
+    case BarBottom:
+        return numbers(45);
+    case Speed: {
+        QStringList items{QStringLiteral("最快")};
+        for (int n = 1; n <= 14; ++n)
+            items << (n == 8 ? QStringLiteral("8(默认)") : QString::number(n));
+        return items << QStringLiteral("最慢");
+    }
+    case HorizontalOffset:
+        return numbers(63);
+    case VideoInput:
+    case ListCount:
+        break;
+    }
+    return {QStringLiteral("外部视频输入")};
+}
+
+QStringList scrollFieldLabels()
+{
+    return {QStringLiteral("滚动次数"),       QStringLiteral("滚动垂直位置"),
+            QStringLiteral("字符亮度"),       QStringLiteral("背景条效果"),
+            QStringLiteral("背景条上部高度"), QStringLiteral("背景条下部高度"),
+            QStringLiteral("滚动速度"),       QStringLiteral("水平偏移"),
+            QStringLiteral("视频选择"),       QStringLiteral("循环间歇时间(秒)")};
+}
+
+QString gdcsText(const ScrollParams &params)
+{
+    const int position = params.verticalPosition.toInt();
+    QString text = QStringLiteral("%1").arg(params.lists[Repetitions], 2, 16, QLatin1Char('0'));
+    text += QStringLiteral("%1%2")
+                .arg(position >> 8, 2, 16, QLatin1Char('0'))
+                .arg(position & 0xFF, 2, 16, QLatin1Char('0'));
+    for (int list = Brightness; list < ListCount; ++list)
+        text += QStringLiteral("%1").arg(params.lists[list], 2, 16, QLatin1Char('0'));
+    return text.toUpper();
+}
+
+std::optional<ScrollParams> parseGdcs(const QString &text, const ScrollParams &current)
+{
+    static const QRegularExpression twentyHex(QStringLiteral("^[0-9A-Fa-f]{20}$"));
+    if (!twentyHex.match(text).hasMatch())
+        return std::nullopt;
+    const auto pair = [&](int at) { return text.mid(at, 2).toInt(nullptr, 16); };
+    ScrollParams params = current;
+    params.lists[Repetitions] = pair(0);
+    params.verticalPosition = QString::number(pair(2) * 256 + pair(4));
+    for (int list = Brightness; list < ListCount; ++list)
+        params.lists[list] = pair(6 + 2 * (list - 1));
+    for (int list = Repetitions; list < ListCount; ++list) {
+        if (params.lists[list] >= scrollListItems(ScrollList(list)).size())
+            return std::nullopt;
+    }
+    return params;
+}
+
+ScrollParams loadScrollParams(const store::AppPaths &paths, const ScrollParams &current)
+{
+    ScrollParams defaults = current;
+    defaults.lists = ScrollParams{}.lists;
+    const std::optional<QStringList> lines = store::readLines(paths.saveFile(kGdcsFile));
+    if (!lines)
+        return defaults;
+    return parseGdcs(lines->join(QString()), current).value_or(defaults);
+}
+
+QList<QByteArray> scrollParamsWrites(const AddressTarget &target, const ScrollParams &params)
+{
+    QList<QByteArray> writes = buildCommand(Command::ScrollParameters, target, {});
+    const bool yellow = params.lists[Brightness] == kYellowCharacters;
+    const quint16 position = quint16(params.verticalPosition.toInt());
+    const quint16 interval = quint16(params.cycleInterval.toInt());
+    writes.append(bytesOf({quint8(params.lists[Repetitions] + 2)}) + bigEndian16(position) +
+                  bytesOf({quint8(yellow ? kYellowBrightnessByte : params.lists[Brightness]),
+                           quint8(yellow ? kYellowBackground : params.lists[Background]),
+                           quint8(params.lists[BarTop]), quint8(params.lists[BarBottom]),
+                           quint8(params.lists[Speed]), quint8(params.lists[HorizontalOffset] * 4),
+                           0, quint8(params.save ? 1 : 0)}) +
+                  bigEndian16(interval));
+    return writes;
+}
+
+std::optional<QString> checkVerticalPosition(const QString &text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    const std::optional<double> value = number(text);
+    if (!value || *value < 0)
+        return QStringLiteral("输入应为数字");
+    if (*value > 590)
+        return QStringLiteral(
+            "Pal制式时，垂直位置的取值范围最大值为590，Ntsc制式时，取值范围最大值为490");
+    return std::nullopt;
+}
+
+std::optional<QString> checkCycleInterval(const QString &text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    const std::optional<double> value = number(text);
+    if (!value || *value < 0)
+        return QStringLiteral("循环间隔时间必须为0-60000的十进制数");
+    if (*value > 60000)
+        return QStringLiteral("循环间隔时间不能大于60000秒(16.6小时)");
+    return std::nullopt;
+}
+
+bool applyScrollParams(SerialSession &session, app::Dialogs &dialogs, const store::AppPaths &paths,
+                       const AddressingChoice &addressing, const ScrollParams &params)
+{
+    if (params.verticalPosition.isEmpty()) {
+        dialogs.showMessage(QStringLiteral("滚动垂直位置的参数不能为空"), kErrorTitle,
+                            app::MessageIcon::Error);
+        return false;
+    }
+    paths.ensureSaveFolder();
+    const std::optional<AddressTarget> target = resolveAddressTarget(addressing, dialogs);
+    if (!target)
+        return false;
+    if (const int code = session.ensureOpen(); code != PortError::None) {
+        session.showCommError(code);
+        return false;
+    }
+    if (params.save)
+        (void)store::writeText(paths.saveFile(kGdcsFile), gdcsText(params));
+    const QList<QByteArray> writes = scrollParamsWrites(*target, params);
+    // The parameters follow the envelope with no drain between them.
+    int code = session.writeFrame(writes.first());
+    if (code == PortError::None)
+        code = session.writeAndDrain(writes.last());
+    session.closeQuietly();
+    if (code != PortError::None) {
+        session.showCommError(code);
+        return false;
+    }
+    return true;
+}
+
+} // namespace caption::settings

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "link/addressing.h"
+#include "settings/scroll_params.h"
+
+#include <QGroupBox>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace caption::app {
+class Dialogs;
+}
+namespace caption::link {
+class SerialSession;
+}
+namespace caption::store {
+class AppPaths;
+}
+
+namespace caption::settings {
+
+// "滚动参数设置": the ten scroll settings, "保存" and "设置参数".
+class ScrollParamsPanel : public QGroupBox
+{
+    Q_OBJECT
+
+public:
+    ScrollParamsPanel(link::SerialSession &session, app::Dialogs &dialogs,
+                      const store::AppPaths &paths, QWidget *parent = nullptr);
+
+    void setAddressingSource(std::function<link::AddressingChoice()> source);
+
+    // Opening the panel: the labels, and the lists from GDCS.txt or the built-in choices.
+    void loadScrollParams();
+    void applyScrollParams();
+
+    ScrollParams params() const;
+    void setParams(const ScrollParams &params);
+
+private:
+    void checkField(QLineEdit *field, std::optional<QString> (*check)(const QString &),
+                    const QString &reset);
+
+    link::SerialSession &m_session;
+    app::Dialogs &m_dialogs;
+    const store::AppPaths &m_paths;
+    std::function<link::AddressingChoice()> m_addressing;
+    QList<QLabel *> m_labels;
+    std::array<QComboBox *, ListCount> m_lists{};
+    QLineEdit *m_verticalPosition;
+    QLineEdit *m_cycleInterval;
+    QCheckBox *m_save;
+};
+
+} // namespace caption::settings
