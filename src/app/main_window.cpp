@@ -108,8 +108,8 @@ MainWindow::MainWindow(link::SerialSession &session, Dialogs &dialogs, store::Ap
     m_portStatus->setObjectName(QStringLiteral("PortStatus"));
     m_portStatus->setFrameShape(QFrame::Panel);
     m_portStatus->setFrameShadow(QFrame::Sunken);
-    // In the gap between the work area and the address book.
-    m_portStatus->setGeometry(twipsRect(6360, kSendPanelTop + kSendPanelHeight + 30, 3000, 540));
+    // At the right of the bottom bar, clear of the work area's taller editor panels.
+    m_portStatus->setGeometry(twipsRect(6600, kOtherFunctionsTop + 15, 2880, 700));
 
     m_portList =
         new PopupList(QStringLiteral("Combo1"), link::SerialSession::portListItems(), this);
