@@ -13,6 +13,7 @@
 #include "app/twips.h"
 #include "link/serial_session.h"
 #include "publish/send_panel.h"
+#include "publish/shortcut_panel.h"
 #include "settings/scroll_params_panel.h"
 #include "settings/status_report.h"
 
@@ -208,18 +209,27 @@ void MainWindow::buildWorkArea()
         twipsRect(kWorkLeft, kEditorTop, kWorkWidth, kPanelHeights[ScrollParameters]));
     m_scrollParams->setAddressingSource([this] { return addressingChoice(); });
     m_panels.append(m_scrollParams);
-    for (int panel = StaticPictures; panel <= PictureMessages; ++panel) {
-        auto *frame = new QGroupBox(this);
+    // The two editor panels still to be built say which panel they are.
+    const auto placeholder = [this](int panel) {
+        auto *frame = new QGroupBox(panelCaption(panel), this);
         frame->setObjectName(QStringLiteral("Panel%1").arg(panel));
         frame->setGeometry(twipsRect(kWorkLeft, kEditorTop, kWorkWidth, kPanelHeights[panel]));
-        frame->setTitle(panelCaption(panel));
-        // Filled when the panel is built; until then it says which panel it is.
         auto *label = new QLabel(panelCaption(panel), frame);
         label->setAlignment(Qt::AlignCenter);
         label->setEnabled(false);
         label->setGeometry(frame->rect());
-        m_panels.append(frame);
-    }
+        return frame;
+    };
+    m_panels.append(placeholder(StaticPictures));
+    auto *shortcuts = new publish::ShortcutPanel(m_session, m_dialogs, m_paths, this);
+    shortcuts->setGeometry(twipsRect(kWorkLeft, kEditorTop, kWorkWidth, kPanelHeights[Shortcuts]));
+    shortcuts->setAddressingSource([this] { return addressingChoice(); });
+    connect(shortcuts, &publish::ShortcutPanel::recorded, this,
+            [this](const store::SlotList &list) {
+                m_sendPanel->showRecordedList(4, list.listText, list.lines);
+            });
+    m_panels.append(shortcuts);
+    m_panels.append(placeholder(PictureMessages));
 }
 
 void MainWindow::showPanel(int panel)

@@ -221,6 +221,12 @@ void SendPanel::showList(const QString &listText, const QStringList &lines)
     m_slotLines = lines;
 }
 
+void SendPanel::showRecordedList(int listingMode, const QString &listText, const QStringList &lines)
+{
+    if (m_mode == listingMode)
+        showList(listText, lines);
+}
+
 void SendPanel::applySendMode(int m)
 {
     // Loading a list opens the port: not while another operation holds it.

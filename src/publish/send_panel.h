@@ -55,6 +55,9 @@ public:
     // Start-up: the compose text and the remembered text of mode 0; the others empty.
     void setStartText(const QString &text);
 
+    // A slot of the kind a mode lists was recorded: that mode shows the new list at once.
+    void showRecordedList(int listingMode, const QString &listText, const QStringList &lines);
+
     StaticSettings staticSettings() const;
     void setStaticSettings(const StaticSettings &settings);
 

@@ -71,6 +71,7 @@ private slots:
     void deviceIdentityItems();
     void helpViewer();
     void statusReportItem();
+    void storedShortcutListedAtOnce();
 };
 
 void MainWindowTest::firstStartOnEmptyFolder()
@@ -522,6 +523,25 @@ void MainWindowTest::statusReportItem()
     QVERIFY(viewer->findChild<QPlainTextEdit *>("RichTextBox1")
                 ->toPlainText()
                 .startsWith(QStringLiteral("          以下是地址码为 1 的字幕信息")));
+}
+
+void MainWindowTest::storedShortcutListedAtOnce()
+{
+    Console c;
+    QVERIFY(c.line.started);
+    c.window.startUp();
+    c.window.setSendMode(4);
+    c.window.showPanel(app::MainWindow::Shortcuts);
+    auto *shortcuts = c.child<QWidget>("Panel3");
+    shortcuts->findChild<QPlainTextEdit *>("Text15")->setPlainText(
+        "今晚八点新闻联播，敬请收看本台精彩节目");
+    shortcuts->findChild<QPushButton *>("Command40")->click();
+    shortcuts->findChild<QPushButton *>("Command41")->click();
+    const QString first =
+        c.child<QPlainTextEdit>("RichTextBox1")->toPlainText().section('\n', 0, 0);
+    // Listed as recorded: the first 35 characters of the line.
+    QCOMPARE(first,
+             QStringLiteral("[01]:大号>> [今晚八点新闻联播，敬请收看本台精彩节目] ").left(35));
 }
 
 QTEST_MAIN(MainWindowTest)
