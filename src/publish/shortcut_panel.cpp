@@ -41,7 +41,7 @@ ShortcutPanel::ShortcutPanel(link::SerialSession &session, app::Dialogs &dialogs
     m_list->setObjectName(QStringLiteral("Text14"));
     m_list->setReadOnly(true);
     m_list->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_list->setGeometry(twipsRect(120, 300, 4200, 2200));
+    m_list->setGeometry(twipsRect(120, 300, 4200, 1950));
 
     m_prompt->setGeometry(twipsRect(5700, 300, 3400, 300));
     m_entry->setObjectName(QStringLiteral("Text15"));
@@ -74,7 +74,7 @@ ShortcutPanel::ShortcutPanel(link::SerialSession &session, app::Dialogs &dialogs
     QPushButton *saveButton =
         button(this, "Command41", QStringLiteral("保存"), twipsRect(8160, 2040, 940, 420));
     m_powerOn->setObjectName(QStringLiteral("Check5"));
-    m_powerOn->setGeometry(twipsRect(120, 2520, 2400, 300));
+    m_powerOn->setGeometry(twipsRect(120, 2280, 2400, 300));
 
     connect(add, &QPushButton::clicked, this, &ShortcutPanel::addItem);
     connect(undoButton, &QPushButton::clicked, this, &ShortcutPanel::undo);
