@@ -12,6 +12,7 @@
 #include "app/transfer_progress_view.h"
 #include "app/twips.h"
 #include "link/serial_session.h"
+#include "publish/picture_message_panel.h"
 #include "publish/send_panel.h"
 #include "publish/shortcut_panel.h"
 #include "settings/scroll_params_panel.h"
@@ -209,7 +210,7 @@ void MainWindow::buildWorkArea()
         twipsRect(kWorkLeft, kEditorTop, kWorkWidth, kPanelHeights[ScrollParameters]));
     m_scrollParams->setAddressingSource([this] { return addressingChoice(); });
     m_panels.append(m_scrollParams);
-    // The two editor panels still to be built say which panel they are.
+    // The static-picture panel, still to be built, says which panel it is.
     const auto placeholder = [this](int panel) {
         auto *frame = new QGroupBox(panelCaption(panel), this);
         frame->setObjectName(QStringLiteral("Panel%1").arg(panel));
@@ -229,7 +230,15 @@ void MainWindow::buildWorkArea()
                 m_sendPanel->showRecordedList(4, list.listText, list.lines);
             });
     m_panels.append(shortcuts);
-    m_panels.append(placeholder(PictureMessages));
+    m_pictureMessages = new publish::PictureMessagePanel(m_session, m_dialogs, m_paths, this);
+    m_pictureMessages->setGeometry(
+        twipsRect(kWorkLeft, kEditorTop, kWorkWidth, kPanelHeights[PictureMessages]));
+    m_pictureMessages->setAddressingSource([this] { return addressingChoice(); });
+    connect(m_pictureMessages, &publish::PictureMessagePanel::recorded, this,
+            [this](int mode, const store::SlotList &list) {
+                m_sendPanel->showRecordedList(mode, list.listText, list.lines);
+            });
+    m_panels.append(m_pictureMessages);
 }
 
 void MainWindow::showPanel(int panel)
@@ -249,6 +258,8 @@ void MainWindow::showPanel(int panel)
         m_sendPanel->applySendMode(m_sendPanel->sendMode());
     if (panel == ScrollParameters)
         m_scrollParams->loadScrollParams();
+    if (panel == PictureMessages)
+        m_pictureMessages->open();
 }
 
 void MainWindow::toggleOtherFunctions()
@@ -284,6 +295,7 @@ void MainWindow::applyModel(DeviceModel model)
 {
     m_model = model;
     m_addressBookView->setDescriptionLabelEnabled(model == DeviceModel::VX32);
+    m_pictureMessages->setAdjustListsEnabled(model == DeviceModel::VX32);
     (void)writeDeviceModel(m_paths, model);
 }
 

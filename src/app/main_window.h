@@ -23,8 +23,9 @@ class AddressBookView;
 class OtherFunctionsArea;
 } // namespace caption::admin
 namespace caption::publish {
+class PictureMessagePanel;
 class SendPanel;
-}
+} // namespace caption::publish
 namespace caption::settings {
 class ScrollParamsPanel;
 }
@@ -119,6 +120,7 @@ private:
     QLabel *m_portStatus = nullptr;
     publish::SendPanel *m_sendPanel = nullptr;
     settings::ScrollParamsPanel *m_scrollParams = nullptr;
+    publish::PictureMessagePanel *m_pictureMessages = nullptr;
     admin::AddressBookView *m_addressBookView = nullptr;
     admin::OtherFunctionsArea *m_otherFunctions = nullptr;
     PopupList *m_portList = nullptr;

@@ -8,6 +8,7 @@
 #include "convert/selector_lists.h"
 #include "link/port_errors.h"
 #include "link/serial_session.h"
+#include "publish/picture_message_panel.h"
 #include "publish/send_panel.h"
 #include "store/slot_records.h"
 #include "store/text_files.h"
@@ -74,6 +75,7 @@ void MainWindow::startUp()
     // 6-7. The font lists' order; the caption.
     m_fontFamilies = convert::orderFontFamilies(QFontDatabase::families());
     m_sendPanel->setFontFamilies(m_fontFamilies);
+    m_pictureMessages->setFontFamilies(m_fontFamilies);
     setWindowTitle(caption());
 
     // 8. The compose text of the last scroll sent in mode 0.

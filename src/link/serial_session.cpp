@@ -145,6 +145,15 @@ int SerialSession::writeAndDrain(const QByteArray &bytes)
     return PortError::None;
 }
 
+int SerialSession::drainOutput()
+{
+    // Long enough for the largest block at the current rate, twice over.
+    const int code = m_line.drain(int(2 * lineTimeMs(17000) + 2000));
+    if (code != PortError::None)
+        m_line.close();
+    return code;
+}
+
 int SerialSession::writeAllAndDrain(const QList<QByteArray> &writes)
 {
     for (const QByteArray &bytes : writes) {

@@ -66,6 +66,8 @@ public:
     // Writes and waits until the bytes have left the port; a long frame goes out in pieces
     // of about 100 ms of line time. A failure closes the port.
     int writeAndDrain(const QByteArray &bytes);
+    // Waits until everything written has left the port (after writeFrame); a failure closes it.
+    int drainOutput();
     // writeAndDrain of each write in turn, stopping at the first failure.
     int writeAllAndDrain(const QList<QByteArray> &writes);
     // A whole operation without a reply: open, write and drain each write, close. A failure

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "link/addressing.h"
+#include "store/slot_records.h"
+
+#include <QGroupBox>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QPlainTextEdit;
+
+namespace caption::app {
+class Dialogs;
+}
+namespace caption::link {
+class SerialSession;
+}
+namespace caption::store {
+class AppPaths;
+}
+
+namespace caption::publish {
+
+// "编辑滚动图文短信": text or a picture file downloaded as a picture message.
+class PictureMessagePanel : public QGroupBox
+{
+    Q_OBJECT
+
+public:
+    PictureMessagePanel(link::SerialSession &session, app::Dialogs &dialogs,
+                        const store::AppPaths &paths, QWidget *parent = nullptr);
+
+    void setAddressingSource(std::function<link::AddressingChoice()> source);
+    // Start-up: the font list, its 51st entry chosen when there is one.
+    void setFontFamilies(const QStringList &families);
+    // The vertical-adjust and zoom lists are for the VX32 model only.
+    void setAdjustListsEnabled(bool enabled);
+
+    void open();
+    void downloadText();
+    void downloadPicture();
+
+signals:
+    // A slot was recorded: the send mode that lists it (2 large, 3 small) and the list.
+    void recorded(int listingMode, const caption::store::SlotList &list);
+
+private:
+    int size() const;
+
+    link::SerialSession &m_session;
+    app::Dialogs &m_dialogs;
+    const store::AppPaths &m_paths;
+    std::function<link::AddressingChoice()> m_addressing;
+    QString m_lastDownloaded;
+
+    QPlainTextEdit *m_text;
+    QComboBox *m_size;
+    QComboBox *m_verticalAdjust;
+    QComboBox *m_zoom;
+    QComboBox *m_slot;
+    QComboBox *m_font;
+    QCheckBox *m_bold;
+    QCheckBox *m_show;
+};
+
+} // namespace caption::publish
