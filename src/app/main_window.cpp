@@ -15,6 +15,7 @@
 #include "publish/picture_message_panel.h"
 #include "publish/send_panel.h"
 #include "publish/shortcut_panel.h"
+#include "publish/static_picture_panel.h"
 #include "settings/scroll_params_panel.h"
 #include "settings/status_report.h"
 
@@ -210,18 +211,15 @@ void MainWindow::buildWorkArea()
         twipsRect(kWorkLeft, kEditorTop, kWorkWidth, kPanelHeights[ScrollParameters]));
     m_scrollParams->setAddressingSource([this] { return addressingChoice(); });
     m_panels.append(m_scrollParams);
-    // The static-picture panel, still to be built, says which panel it is.
-    const auto placeholder = [this](int panel) {
-        auto *frame = new QGroupBox(panelCaption(panel), this);
-        frame->setObjectName(QStringLiteral("Panel%1").arg(panel));
-        frame->setGeometry(twipsRect(kWorkLeft, kEditorTop, kWorkWidth, kPanelHeights[panel]));
-        auto *label = new QLabel(panelCaption(panel), frame);
-        label->setAlignment(Qt::AlignCenter);
-        label->setEnabled(false);
-        label->setGeometry(frame->rect());
-        return frame;
-    };
-    m_panels.append(placeholder(StaticPictures));
+    m_staticPictures = new publish::StaticPicturePanel(m_session, m_dialogs, m_paths, this);
+    m_staticPictures->setGeometry(
+        twipsRect(kWorkLeft, kEditorTop, kWorkWidth, kPanelHeights[StaticPictures]));
+    m_staticPictures->setAddressingSource([this] { return addressingChoice(); });
+    connect(m_staticPictures, &publish::StaticPicturePanel::recorded, this,
+            [this](const store::SlotList &list) {
+                m_sendPanel->showRecordedList(5, list.listText, list.lines);
+            });
+    m_panels.append(m_staticPictures);
     auto *shortcuts = new publish::ShortcutPanel(m_session, m_dialogs, m_paths, this);
     shortcuts->setGeometry(twipsRect(kWorkLeft, kEditorTop, kWorkWidth, kPanelHeights[Shortcuts]));
     shortcuts->setAddressingSource([this] { return addressingChoice(); });
@@ -260,6 +258,8 @@ void MainWindow::showPanel(int panel)
         m_scrollParams->loadScrollParams();
     if (panel == PictureMessages)
         m_pictureMessages->open();
+    if (panel == StaticPictures)
+        m_staticPictures->open();
 }
 
 void MainWindow::toggleOtherFunctions()

@@ -25,6 +25,7 @@ class OtherFunctionsArea;
 namespace caption::publish {
 class PictureMessagePanel;
 class SendPanel;
+class StaticPicturePanel;
 } // namespace caption::publish
 namespace caption::settings {
 class ScrollParamsPanel;
@@ -121,6 +122,7 @@ private:
     publish::SendPanel *m_sendPanel = nullptr;
     settings::ScrollParamsPanel *m_scrollParams = nullptr;
     publish::PictureMessagePanel *m_pictureMessages = nullptr;
+    publish::StaticPicturePanel *m_staticPictures = nullptr;
     admin::AddressBookView *m_addressBookView = nullptr;
     admin::OtherFunctionsArea *m_otherFunctions = nullptr;
     PopupList *m_portList = nullptr;

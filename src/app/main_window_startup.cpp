@@ -10,6 +10,7 @@
 #include "link/serial_session.h"
 #include "publish/picture_message_panel.h"
 #include "publish/send_panel.h"
+#include "publish/static_picture_panel.h"
 #include "store/slot_records.h"
 #include "store/text_files.h"
 
@@ -76,6 +77,7 @@ void MainWindow::startUp()
     m_fontFamilies = convert::orderFontFamilies(QFontDatabase::families());
     m_sendPanel->setFontFamilies(m_fontFamilies);
     m_pictureMessages->setFontFamilies(m_fontFamilies);
+    m_staticPictures->setFontFamilies(m_fontFamilies);
     setWindowTitle(caption());
 
     // 8. The compose text of the last scroll sent in mode 0.

@@ -49,6 +49,118 @@ QList<QByteArray> pictureDownloadWrites(const AddressTarget &target, int width, 
     return writes;
 }
 
+QList<QByteArray> displayParamsWrites(const AddressTarget &target, const StaticTextParams &params,
+                                      int location, bool save)
+{
+    return buildCommand(Command::PictureParameters, target,
+                        bytesOf({quint8(params.horizontalOffset)}) +
+                            bigEndian16(quint16(params.verticalPosition)) +
+                            bytesOf({quint8(params.brightness * 32 + params.background),
+                                     quint8(location), quint8(save ? 1 : 0)}));
+}
+
+namespace {
+
+// The download itself, shared by text and picture: header, 2 ms, dots; the page's record.
+std::optional<store::SlotList> downloadCanvas(SerialSession &session, const store::AppPaths &paths,
+                                              const AddressTarget &target,
+                                              const convert::Canvas &canvas,
+                                              const PictureDownload &download, const QString &kind,
+                                              const QString &content, bool *sent)
+{
+    const int w = canvas.width();
+    const int h = canvas.height();
+    const bool page = download.location >= 2;
+    if (!writePicture(session, pictureDownloadWrites(target, w, h, convert::packRows(canvas, w, h),
+                                                     download.params, download.location,
+                                                     page && download.startUp)))
+        return std::nullopt;
+    if (sent)
+        *sent = true;
+    if (!page)
+        return std::nullopt;
+    const QString record = kind + QStringLiteral("(%1x%2): ").arg(w).arg(h) + content;
+    return store::recordSlot(paths, store::kStaticPictures, download.location - 1, record);
+}
+
+} // namespace
+
+std::optional<store::SlotList> downloadTextPicture(SerialSession &session, app::Dialogs &dialogs,
+                                                   const store::AppPaths &paths,
+                                                   const AddressingChoice &addressing,
+                                                   const QString &text, const QStringList &lines,
+                                                   const convert::BlockStyle &style,
+                                                   const PictureDownload &download, bool *sent)
+{
+    const convert::Canvas canvas = convert::renderTextBlock(lines, style);
+    const int w = canvas.width();
+    const int h = canvas.height();
+    QString refusal;
+    if (w > 816)
+        refusal = QStringLiteral("单行字符转换成图片后宽度太大，不能大于816像素");
+    else if (h > 520)
+        refusal = QStringLiteral("字符转换成图片后图片的高度不能大于520线");
+    else if (qint64(w) * h > 96256)
+        refusal = QStringLiteral("字符转换成图片后图片太大了，图片的最大像素不能大于96256像素");
+    if (!refusal.isEmpty()) {
+        dialogs.showMessage(refusal, app::emptyTitle(), app::MessageIcon::None);
+        return std::nullopt;
+    }
+    const std::optional<AddressTarget> target = resolveAddressTarget(addressing, dialogs);
+    if (!target)
+        return std::nullopt;
+    bool done = false;
+    const std::optional<store::SlotList> list =
+        downloadCanvas(session, paths, *target, canvas, download, QStringLiteral("转图片"),
+                       QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" | ")), &done);
+    if (sent)
+        *sent = done;
+    if (done)
+        dialogs.showTimedNotice(QStringLiteral("下载完毕！"), app::emptyTitle(), 2);
+    return list;
+}
+
+std::optional<store::SlotList> downloadPictureFile(SerialSession &session, app::Dialogs &dialogs,
+                                                   const store::AppPaths &paths,
+                                                   const AddressingChoice &addressing,
+                                                   const PictureDownload &download, bool *sent)
+{
+    // A queue without addresses is refused before the file is chosen.
+    const std::optional<AddressTarget> target = resolveAddressTarget(addressing, dialogs);
+    if (!target)
+        return std::nullopt;
+    const std::optional<convert::ImportedPicture> picture =
+        convert::importPicture(convert::PictureLimits::staticPanel(), dialogs, paths);
+    if (!picture)
+        return std::nullopt;
+    bool done = false;
+    const std::optional<store::SlotList> list =
+        downloadCanvas(session, paths, *target, picture->canvas, download, QStringLiteral("纯图片"),
+                       picture->path, &done);
+    if (sent)
+        *sent = done;
+    if (done)
+        dialogs.showMessage(QStringLiteral("下载完毕！"), app::emptyTitle(),
+                            app::MessageIcon::None);
+    return list;
+}
+
+bool changeDisplayParams(SerialSession &session, app::Dialogs &dialogs,
+                         const AddressingChoice &addressing, const PictureDownload &download)
+{
+    if (download.location == SaveLocation::Logo) {
+        dialogs.showMessage(QStringLiteral("台标、角标不能单独修改显示参数。"),
+                            QStringLiteral("系统敬告"), app::MessageIcon::None);
+        return false;
+    }
+    const std::optional<AddressTarget> target = resolveAddressTarget(addressing, dialogs);
+    if (!target)
+        return false;
+    const bool page = download.location >= 2;
+    return session.sendWrites(
+        displayParamsWrites(*target, download.params, download.location, page && download.save));
+}
+
 bool sendTemporaryText(SerialSession &session, app::Dialogs &dialogs, const AddressTarget &target,
                        const QStringList &lines, const convert::BlockStyle &style,
                        const StaticTextParams &params)

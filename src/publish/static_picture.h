@@ -8,6 +8,10 @@
 #include <QList>
 #include <QStringList>
 
+#include "store/slot_records.h"
+
+#include <optional>
+
 namespace caption::app {
 class Dialogs;
 }
@@ -30,6 +34,35 @@ constexpr int Temporary = 1;
 QList<QByteArray> pictureDownloadWrites(const link::AddressTarget &target, int width, int height,
                                         const QByteArray &dots, const StaticTextParams &params,
                                         int location, bool startUp);
+
+// 0x8B: new display parameters for a stored picture (location 1-13).
+QList<QByteArray> displayParamsWrites(const link::AddressTarget &target,
+                                      const StaticTextParams &params, int location, bool save);
+
+// Where and how the static picture panel downloads.
+struct PictureDownload
+{
+    StaticTextParams params;
+    int location = SaveLocation::Temporary;
+    bool startUp = false; // pages only
+    bool save = true;     // "修改参数" on pages only
+};
+
+// "字符下载": the entry box's text (its lines as the box shows them) drawn in a font. The
+// JzPic list when a page was recorded.
+std::optional<store::SlotList>
+downloadTextPicture(link::SerialSession &session, app::Dialogs &dialogs,
+                    const store::AppPaths &paths, const link::AddressingChoice &addressing,
+                    const QString &text, const QStringList &lines, const convert::BlockStyle &style,
+                    const PictureDownload &download, bool *sent = nullptr);
+// "下载图片": a picture file within the panel's limits.
+std::optional<store::SlotList>
+downloadPictureFile(link::SerialSession &session, app::Dialogs &dialogs,
+                    const store::AppPaths &paths, const link::AddressingChoice &addressing,
+                    const PictureDownload &download, bool *sent = nullptr);
+// "修改参数".
+bool changeDisplayParams(link::SerialSession &session, app::Dialogs &dialogs,
+                         const link::AddressingChoice &addressing, const PictureDownload &download);
 
 // Send mode 6: the lines drawn in a font and shown as the temporary picture. True when sent.
 bool sendTemporaryText(link::SerialSession &session, app::Dialogs &dialogs,

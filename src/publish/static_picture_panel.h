@@ -1,0 +1,82 @@
+#pragma once
+
+#include "convert/text_layout.h"
+#include "link/addressing.h"
+#include "store/slot_records.h"
+
+#include <QGroupBox>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QRadioButton;
+
+namespace caption::app {
+class Dialogs;
+}
+namespace caption::link {
+class SerialSession;
+}
+namespace caption::store {
+class AppPaths;
+}
+
+namespace caption::publish {
+
+struct PictureDownload;
+
+// "编辑静止图文台标": static pages, the logo and the temporary page, from text or a picture.
+class StaticPicturePanel : public QGroupBox
+{
+    Q_OBJECT
+
+public:
+    StaticPicturePanel(link::SerialSession &session, app::Dialogs &dialogs,
+                       const store::AppPaths &paths, QWidget *parent = nullptr);
+
+    void setAddressingSource(std::function<link::AddressingChoice()> source);
+    void setFontFamilies(const QStringList &families);
+
+    void open();
+    void downloadText();
+    void downloadPicture();
+    void changeParams();
+
+signals:
+    // A page was recorded: the JzPic list, for send mode 5.
+    void recorded(const caption::store::SlotList &list);
+
+private:
+    PictureDownload download() const;
+    link::AddressingChoice addressing() const;
+    void chooseLayout(bool vertical);
+    void checkNumber(QLineEdit *field, double limit, const QString &tooLarge, const QString &reset);
+
+    link::SerialSession &m_session;
+    app::Dialogs &m_dialogs;
+    const store::AppPaths &m_paths;
+    std::function<link::AddressingChoice()> m_addressing;
+    convert::VerticalEntry m_verticalEntry;
+
+    QPlainTextEdit *m_entry;
+    QRadioButton *m_horizontal;
+    QRadioButton *m_vertical;
+    QLineEdit *m_dotSize;
+    QComboBox *m_lineSpacing;
+    QComboBox *m_font;
+    QComboBox *m_horizontalOffset;
+    QLineEdit *m_verticalPosition;
+    QComboBox *m_background;
+    QComboBox *m_location;
+    QComboBox *m_verticalShift;
+    QComboBox *m_extraHeight;
+    QComboBox *m_brightness;
+    QCheckBox *m_bold;
+    QCheckBox *m_startUp;
+    QCheckBox *m_save;
+};
+
+} // namespace caption::publish
