@@ -1,6 +1,7 @@
 #include "publish/send_panel.h"
 
 #include "app/dialogs.h"
+#include "app/field_checks.h"
 #include "app/popup_list.h"
 #include "app/twips.h"
 #include "convert/selector_lists.h"
@@ -163,16 +164,17 @@ void SendPanel::buildStaticGroups()
 
     // The dot size squared may reach 133120 dots; the position at most 590 lines.
     connect(m_dotSize, &QLineEdit::textChanged, this, [this] {
-        checkNumberField(m_dotSize, std::sqrt(133120.0),
-                         QStringLiteral("字符原形最大点阵不能超过360*360，最大像素不能超过133120"),
-                         QStringLiteral("32"));
+        app::checkNumberField(
+            m_dotSize, std::sqrt(133120.0),
+            QStringLiteral("字符原形最大点阵不能超过360*360，最大像素不能超过133120"),
+            QStringLiteral("32"), m_dialogs);
     });
     connect(m_verticalPosition, &QLineEdit::textChanged, this, [this] {
-        checkNumberField(
+        app::checkNumberField(
             m_verticalPosition, 590,
             QStringLiteral(
                 "Pal制式时，垂直位置的取值范围最大值为590，Ntsc制式时，取值范围最大值为490"),
-            QStringLiteral("70"));
+            QStringLiteral("70"), m_dialogs);
     });
 }
 
@@ -415,20 +417,6 @@ void SendPanel::checkSeconds()
         m_dialogs.showMessage(*message, kErrorTitle, app::MessageIcon::Error);
         m_seconds->setText(QStringLiteral("0"));
     }
-}
-
-void SendPanel::checkNumberField(QLineEdit *field, double limit, const QString &tooLarge,
-                                 const QString &reset)
-{
-    if (field->text().isEmpty())
-        return;
-    bool isNumber = false;
-    const double value = field->text().toDouble(&isNumber);
-    if (isNumber && value <= limit)
-        return;
-    m_dialogs.showMessage(isNumber ? tooLarge : QStringLiteral("输入应为数字"), kErrorTitle,
-                          app::MessageIcon::Error);
-    field->setText(reset);
 }
 
 void SendPanel::chooseLayout(bool vertical)

@@ -67,10 +67,6 @@ protected:
 private:
     void buildStaticGroups();
     void checkSeconds();
-    // A number field's check: empty passes; not a number or above the limit shows its
-    // message and resets the field.
-    void checkNumberField(QLineEdit *field, double limit, const QString &tooLarge,
-                          const QString &reset);
     void countdownTick();
     void chooseLayout(bool vertical);
     void showList(const QString &listText, const QStringList &lines);

@@ -1,6 +1,7 @@
 #include "publish/static_picture_panel.h"
 
 #include "app/dialogs.h"
+#include "app/field_checks.h"
 #include "convert/selector_lists.h"
 #include "link/serial_session.h"
 #include "publish/panel_lists.h"
@@ -130,14 +131,16 @@ StaticPicturePanel::StaticPicturePanel(link::SerialSession &session, app::Dialog
     connect(m_vertical, &QRadioButton::clicked, this, [this] { chooseLayout(true); });
     // The dot size squared may reach 96256 dots; the position at most 590 lines.
     connect(m_dotSize, &QLineEdit::textChanged, this, [this] {
-        checkNumber(m_dotSize, std::sqrt(96256.0),
-                    QStringLiteral("字符原形最大点阵不能超过310*310，最大像素不能超过96256"),
-                    QStringLiteral("32"));
+        app::checkNumberField(
+            m_dotSize, std::sqrt(96256.0),
+            QStringLiteral("字符原形最大点阵不能超过310*310，最大像素不能超过96256"),
+            QStringLiteral("32"), m_dialogs);
     });
     connect(m_verticalPosition, &QLineEdit::textChanged, this, [this] {
-        checkNumber(m_verticalPosition, 590,
-                    QStringLiteral("Pal制式取值范围最大值为590，Ntsc制式取值范围最大值为490"),
-                    QStringLiteral("70"));
+        app::checkNumberField(
+            m_verticalPosition, 590,
+            QStringLiteral("Pal制式取值范围最大值为590，Ntsc制式取值范围最大值为490"),
+            QStringLiteral("70"), m_dialogs);
     });
 }
 
@@ -157,20 +160,6 @@ void StaticPicturePanel::open()
 {
     m_startUp->setText(QStringLiteral("并设为\n 开机"));
     m_verticalEntry.remember(m_entry->toPlainText());
-}
-
-void StaticPicturePanel::checkNumber(QLineEdit *field, double limit, const QString &tooLarge,
-                                     const QString &reset)
-{
-    if (field->text().isEmpty())
-        return;
-    bool isNumber = false;
-    const double value = field->text().toDouble(&isNumber);
-    if (isNumber && value <= limit)
-        return;
-    m_dialogs.showMessage(isNumber ? tooLarge : QStringLiteral("输入应为数字"), kErrorTitle,
-                          app::MessageIcon::Error);
-    field->setText(reset);
 }
 
 void StaticPicturePanel::chooseLayout(bool vertical)

@@ -53,7 +53,6 @@ private:
     PictureDownload download() const;
     link::AddressingChoice addressing() const;
     void chooseLayout(bool vertical);
-    void checkNumber(QLineEdit *field, double limit, const QString &tooLarge, const QString &reset);
 
     link::SerialSession &m_session;
     app::Dialogs &m_dialogs;
