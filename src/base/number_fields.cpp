@@ -99,7 +99,7 @@ FieldCheck checkSeconds(const QString &text)
         return refusedWith(FieldMessages::SecondsInvalid);
     if (*value > kMaxSeconds)
         return refusedWith(FieldMessages::SecondsTooLarge);
-    return accepted(std::max(*value, 0.0));
+    return accepted(std::max(*value, -1.0));
 }
 
 FieldCheck checkAddressField(const QString &text)

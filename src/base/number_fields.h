@@ -41,7 +41,7 @@ FieldCheck checkVerticalPosition(const QString &text, PositionField field);
 FieldCheck checkDotSize(const QString &text, DotSizeField field);
 // 0-60000 seconds; reset "0".
 FieldCheck checkCycleInterval(const QString &text);
-// Auto-close seconds, at most 60000; a negative number is accepted and means none (0).
+// Auto-close seconds, at most 60000; a negative number is accepted and means none (-1).
 // Reset "0".
 FieldCheck checkSeconds(const QString &text);
 // The main address field: 0-255; reset "0".

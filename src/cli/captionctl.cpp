@@ -187,10 +187,7 @@ private:
             }
             return choice;
         }
-        bool isNumber = false;
-        to.toDouble(&isNumber);
-        if (!isNumber)
-            throw UsageError{QStringLiteral("--to must be broadcast, ADDR, queue:A,B,… or book")};
+        // Any other text is an address, checked as the console's address field checks it.
         choice.mode = link::AddressingMode::OneAddress;
         choice.addressField = to;
         return choice;
@@ -309,18 +306,9 @@ private:
         f.staticParams.horizontalOffset = position("offset", 72, publish::kDefaultHorizontalOffset);
         f.staticParams.background = position("background", 16, publish::kDefaultBackground);
         f.staticParams.brightness = position("brightness", 3, publish::kDefaultBrightness);
-        const QString vertical = m_parser.isSet("position") ? m_parser.value("position") : "150";
-        bool isNumber = false;
-        const double place = vertical.toDouble(&isNumber);
-        if (!isNumber || place < 0 || place > 590) {
-            m_dialogs->showMessage(
-                isNumber ? QStringLiteral("Pal制式时，垂直位置的取值范围最大值为590，Ntsc制式时，"
-                                          "取值范围最大值为490")
-                         : QStringLiteral("输入应为数字"),
-                QStringLiteral("错误"), app::MessageIcon::Error);
-            return false;
-        }
-        f.staticParams.verticalPosition = int(place);
+        // Checked by the send operation, as the panel's field is.
+        if (m_parser.isSet("position"))
+            f.positionText = m_parser.value("position");
         f.composeText = text();
         return send(f);
     }

@@ -29,7 +29,10 @@ struct SendFields
     bool powerOn = false;
     QString secondsText = QStringLiteral("0");
     QString slotText; // the slot number field, 1-based
+    // Modes 6-9: the lists; the vertical position comes from positionText as its check reads it.
     StaticTextParams staticParams;
+    QString positionText = QStringLiteral("150");
+    QString dotSizeText = QStringLiteral("32"); // mode 6
     // Send mode 6: the compose text's lines at the rendering width, how they are drawn, and
     // whether the box shows the typed (horizontal) text.
     QStringList renderLines;

@@ -24,8 +24,6 @@
 #include <QTextBlock>
 #include <QTimer>
 
-#include <cmath>
-
 namespace caption::publish {
 
 namespace {
@@ -162,19 +160,19 @@ void SendPanel::buildStaticGroups()
         list(m_parameterGroup, QStringLiteral("Combo21"), backgroundItems(), kDefaultBackground);
     m_background->setGeometry(app::twipsRect(4360, row(1), 2200, 330));
 
-    // The dot size squared may reach 133120 dots; the position at most 590 lines.
     connect(m_dotSize, &QLineEdit::textChanged, this, [this] {
         app::checkNumberField(
-            m_dotSize, std::sqrt(133120.0),
-            QStringLiteral("字符原形最大点阵不能超过360*360，最大像素不能超过133120"),
-            QStringLiteral("32"), m_dialogs);
+            m_dotSize,
+            [](const QString &t) { return base::checkDotSize(t, base::DotSizeField::SendPanel); },
+            base::FieldResets::DotSize, m_dialogs);
     });
     connect(m_verticalPosition, &QLineEdit::textChanged, this, [this] {
         app::checkNumberField(
-            m_verticalPosition, 590,
-            QStringLiteral(
-                "Pal制式时，垂直位置的取值范围最大值为590，Ntsc制式时，取值范围最大值为490"),
-            QStringLiteral("70"), m_dialogs);
+            m_verticalPosition,
+            [](const QString &t) {
+                return base::checkVerticalPosition(t, base::PositionField::SendPanel);
+            },
+            base::FieldResets::VerticalPosition, m_dialogs);
     });
 }
 
@@ -370,16 +368,17 @@ void SendPanel::dispatchSend(int button)
     fields.powerOn = m_powerOn->isChecked();
     fields.secondsText = m_seconds->text();
     fields.slotText = m_slotNumber->text();
-    fields.staticParams = {m_lineSpacing->currentIndex(), m_horizontalOffset->currentIndex(),
-                           m_verticalPosition->text().toInt(), m_background->currentIndex(),
-                           m_brightness->currentIndex()};
+    fields.staticParams.lineSpacing = m_lineSpacing->currentIndex();
+    fields.staticParams.horizontalOffset = m_horizontalOffset->currentIndex();
+    fields.staticParams.background = m_background->currentIndex();
+    fields.staticParams.brightness = m_brightness->currentIndex();
+    fields.positionText = m_verticalPosition->text();
+    fields.dotSizeText = m_dotSize->text();
     if (m_mode == 6) {
         // Drawn as the box shows it, its lines split at 10000 twips.
         fields.renderLines =
             convert::boxLines(fields.composeText, m_compose->font(), app::px(10000));
         fields.blockStyle.fontName = m_font->currentText();
-        const int em = m_dotSize->text().toInt();
-        fields.blockStyle.em = em >= 1 ? em : 32;
         fields.blockStyle.bold = m_bold->isChecked();
         fields.blockStyle.lineSpacing = m_lineSpacing->currentIndex();
         fields.blockStyle.extraHeight = m_extraHeight->currentIndex();

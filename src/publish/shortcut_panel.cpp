@@ -167,7 +167,7 @@ bool ShortcutPanel::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_entry->viewport() && event->type() == QEvent::MouseButtonPress) {
         setEntryGrey(false);
         if (m_mode == ShortcutItems::Entry::Characters &&
-            m_entry->toPlainText().size() > kMaxSegmentCharacters)
+            segmentCharacters(m_entry->toPlainText()) > kMaxSegmentCharacters)
             m_dialogs.showMessage(QStringLiteral("每段字符数不能大于510个，请分段插入"),
                                   kErrorTitle, app::MessageIcon::Error);
     }

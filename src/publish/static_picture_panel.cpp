@@ -16,8 +16,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include <cmath>
-
 namespace caption::publish {
 
 namespace {
@@ -129,18 +127,19 @@ StaticPicturePanel::StaticPicturePanel(link::SerialSession &session, app::Dialog
     connect(params, &QPushButton::clicked, this, &StaticPicturePanel::changeParams);
     connect(m_horizontal, &QRadioButton::clicked, this, [this] { chooseLayout(false); });
     connect(m_vertical, &QRadioButton::clicked, this, [this] { chooseLayout(true); });
-    // The dot size squared may reach 96256 dots; the position at most 590 lines.
     connect(m_dotSize, &QLineEdit::textChanged, this, [this] {
         app::checkNumberField(
-            m_dotSize, std::sqrt(96256.0),
-            QStringLiteral("字符原形最大点阵不能超过310*310，最大像素不能超过96256"),
-            QStringLiteral("32"), m_dialogs);
+            m_dotSize,
+            [](const QString &t) { return base::checkDotSize(t, base::DotSizeField::StaticPanel); },
+            base::FieldResets::DotSize, m_dialogs);
     });
     connect(m_verticalPosition, &QLineEdit::textChanged, this, [this] {
         app::checkNumberField(
-            m_verticalPosition, 590,
-            QStringLiteral("Pal制式取值范围最大值为590，Ntsc制式取值范围最大值为490"),
-            QStringLiteral("70"), m_dialogs);
+            m_verticalPosition,
+            [](const QString &t) {
+                return base::checkVerticalPosition(t, base::PositionField::StaticPanel);
+            },
+            base::FieldResets::VerticalPosition, m_dialogs);
     });
 }
 
@@ -184,12 +183,30 @@ link::AddressingChoice StaticPicturePanel::addressing() const
     return m_addressing ? m_addressing() : link::AddressingChoice{};
 }
 
-PictureDownload StaticPicturePanel::download() const
+std::optional<int> StaticPicturePanel::dotSize()
 {
+    const base::FieldCheck check =
+        base::requireValue(base::checkDotSize(m_dotSize->text(), base::DotSizeField::StaticPanel),
+                           base::FieldMessages::DotSizeRequired);
+    if (check.refused())
+        m_dialogs.showMessage(check.message, base::FieldMessages::ErrorTitle,
+                              app::MessageIcon::Error);
+    return check.value;
+}
+
+std::optional<PictureDownload> StaticPicturePanel::download()
+{
+    const base::FieldCheck position = base::requireValue(
+        base::checkVerticalPosition(m_verticalPosition->text(), base::PositionField::StaticPanel),
+        base::FieldMessages::PositionRequired);
+    if (position.refused()) {
+        m_dialogs.showMessage(position.message, base::FieldMessages::ErrorTitle,
+                              app::MessageIcon::Error);
+        return std::nullopt;
+    }
     PictureDownload d;
-    d.params = {m_lineSpacing->currentIndex(), m_horizontalOffset->currentIndex(),
-                m_verticalPosition->text().toInt(), m_background->currentIndex(),
-                m_brightness->currentIndex()};
+    d.params = {m_lineSpacing->currentIndex(), m_horizontalOffset->currentIndex(), *position.value,
+                m_background->currentIndex(), m_brightness->currentIndex()};
     d.location = m_location->currentIndex();
     d.startUp = m_startUp->isChecked();
     d.save = m_save->isChecked();
@@ -201,11 +218,16 @@ void StaticPicturePanel::downloadText()
     link::OperationGuard guard(m_session);
     if (!guard.acquired())
         return;
+    const std::optional<PictureDownload> fields = download();
+    if (!fields)
+        return;
+    const std::optional<int> em = dotSize();
+    if (!em)
+        return;
     const QString text = m_entry->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     convert::BlockStyle style;
     style.fontName = m_font->currentText();
-    const int em = m_dotSize->text().toInt();
-    style.em = em >= 1 ? em : 32;
+    style.em = *em;
     style.bold = m_bold->isChecked();
     style.lineSpacing = m_lineSpacing->currentIndex();
     style.extraHeight = m_extraHeight->currentIndex();
@@ -213,7 +235,7 @@ void StaticPicturePanel::downloadText()
     const QStringList lines =
         convert::boxLines(text, m_entry->font(), m_entry->viewport()->width());
     if (const auto list = downloadTextPicture(m_session, m_dialogs, m_paths, addressing(), text,
-                                              lines, style, download()))
+                                              lines, style, *fields))
         emit recorded(*list);
 }
 
@@ -222,16 +244,20 @@ void StaticPicturePanel::downloadPicture()
     link::OperationGuard guard(m_session);
     if (!guard.acquired())
         return;
-    if (const auto list =
-            downloadPictureFile(m_session, m_dialogs, m_paths, addressing(), download()))
+    const std::optional<PictureDownload> fields = download();
+    if (!fields)
+        return;
+    if (const auto list = downloadPictureFile(m_session, m_dialogs, m_paths, addressing(), *fields))
         emit recorded(*list);
 }
 
 void StaticPicturePanel::changeParams()
 {
     link::OperationGuard guard(m_session);
-    if (guard.acquired())
-        changeDisplayParams(m_session, m_dialogs, addressing(), download());
+    if (!guard.acquired())
+        return;
+    if (const std::optional<PictureDownload> fields = download())
+        changeDisplayParams(m_session, m_dialogs, addressing(), *fields);
 }
 
 } // namespace caption::publish

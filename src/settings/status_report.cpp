@@ -94,6 +94,32 @@ QString backgroundName(int number)
     return names.value(number);
 }
 
+namespace {
+
+bool isGb2312Byte(char byte)
+{
+    return quint8(byte) >= 0xA1 && quint8(byte) <= 0xFE;
+}
+
+} // namespace
+
+QString scrollingMessageText(const QByteArray &codes)
+{
+    const QString unreadable = QStringLiteral("？");
+    QString text;
+    for (qsizetype i = 0; i < codes.size(); i += 2) {
+        const QByteArray pair = codes.mid(i, 2);
+        const QString character =
+            pair.size() == 2 && isGb2312Byte(pair.at(0)) && isGb2312Byte(pair.at(1))
+                ? store::fromGbk(pair)
+                : QString();
+        const bool decoded =
+            character.size() == 1 && character.at(0) != QChar::ReplacementCharacter;
+        text += decoded ? character : unreadable;
+    }
+    return text;
+}
+
 QString statusReportText(const QString &addressText, const QByteArray &head, const QByteArray &body)
 {
     const int length = quint8(head.at(0)) << 8 | quint8(head.at(1));
@@ -113,7 +139,7 @@ QString statusReportText(const QString &addressText, const QByteArray &head, con
           : size == 1 ? QStringLiteral("小号")
                       : QString::number(size)) +
          kBreak;
-    r += QStringLiteral("滚动信息：") + store::fromGbk(body.left(length)) + kBreak;
+    r += QStringLiteral("滚动信息：") + scrollingMessageText(body.left(length)) + kBreak;
     r += QStringLiteral("滚动字符总数：") +
          (length % 2 == 0 ? QString::number(length / 2) : QString::number(length / 2.0, 'f', 1)) +
          kBreak;

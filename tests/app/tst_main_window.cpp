@@ -4,7 +4,9 @@
 #include "app/secondary_window.h"
 #include "hex.h"
 #include "line_fixture.h"
+#include "marker_frame.h"
 #include "store/text_files.h"
+#include "typing.h"
 
 #include <QDir>
 #include <QGroupBox>
@@ -69,6 +71,8 @@ private slots:
     void secondaryWindowFaces();
     void longWriteShowsProgress();
     void deviceIdentityItems();
+    void addressWriter_data();
+    void addressWriter();
     void helpViewer();
     void statusReportItem();
     void storedShortcutListedAtOnce();
@@ -483,6 +487,50 @@ void MainWindowTest::deviceIdentityItems()
     c.child<QPushButton>("ScanDevices")->click();
     QCOMPARE(c.line.dialogs.texts().last(),
              QStringLiteral("共检测到1个连接的设备，分别为：\r\n地址码为：12的设备\r\n"));
+}
+
+void MainWindowTest::addressWriter_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QByteArray>("sent"); // empty: nothing
+    const QString invalid = QStringLiteral("地址码必须为0-254的十进制数");
+    // Rounded first, then checked: 254.6 would renumber every device to 255.
+    QTest::newRow("254.6") << "254.6" << QStringLiteral("地址码不能大于254") << QByteArray();
+    QTest::newRow("254.4") << "254.4" << QString() << hex("5A5BFF1100FE");
+    QTest::newRow("nan") << "nan" << invalid << QByteArray();
+    QTest::newRow("inf") << "inf" << invalid << QByteArray();
+    QTest::newRow("empty") << "" << invalid << QByteArray();
+    QTest::newRow("full-width 12") << "１２" << QString() << hex("5A5BFF11000C");
+}
+
+void MainWindowTest::addressWriter()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QByteArray, sent);
+    Console c;
+    QVERIFY(c.line.started);
+    c.window.startUp();
+    c.window.runItem(10);
+    app::SecondaryWindow *writer = c.window.secondaryWindow();
+    test::enterText(writer->findChild<QLineEdit *>("Text1"), typed);
+    c.line.dialogs.clear();
+    c.line.dialogs.answer(true);
+    c.line.line->clearFrames();
+    QTest::mouseClick(writer->findChild<QPushButton *>("Command1"), Qt::LeftButton);
+    QTRY_VERIFY(!c.window.secondaryShown());
+    const QList<QByteArray> frames = test::framesThroughMarker(c.line);
+    if (sent.isEmpty()) {
+        QCOMPARE(c.line.dialogs.texts(), QStringList{message});
+        QCOMPARE(c.line.dialogs.shown().last().title, QStringLiteral("错误"));
+        QCOMPARE(c.line.dialogs.shown().last().icon, app::MessageIcon::Error);
+        QCOMPARE(frames, QList<QByteArray>{test::markerFrame()});
+        QCOMPARE(c.line.line->deviceState(0).address, quint8(1));
+        return;
+    }
+    QCOMPARE(frames, (QList<QByteArray>{sent, test::markerFrame()}));
+    QCOMPARE(c.line.line->deviceState(0).address, quint8(sent.at(5)));
 }
 
 void MainWindowTest::helpViewer()

@@ -169,8 +169,9 @@ void NumberFieldsTest::everyFieldKind_data()
           {"590.6", 591, none},
           {"2.5", 2, none},
           {"-0", 0, none},
-          {"-5", 0, none},
-          {"－５", 0, none},
+          {"-5", -1, none},
+          {"-1e300", -1, none},
+          {"－５", -1, none},
           {"1e3", 1000, none},
           {"60000.4", 60000, none},
           {"60000.6", kNone, M::SecondsTooLarge},
@@ -264,8 +265,8 @@ void NumberFieldsTest::emptyAtSending()
     QFETCH(QString, typed);
     QFETCH(int, value);
     QFETCH(QString, message);
-    const FieldCheck result = requireValue(
-        checkVerticalPosition(typed, PositionField::SendPanel), M::PositionRequired);
+    const FieldCheck result =
+        requireValue(checkVerticalPosition(typed, PositionField::SendPanel), M::PositionRequired);
     QCOMPARE(result.message, message);
     QCOMPARE(result.value.value_or(kNone), value);
 }

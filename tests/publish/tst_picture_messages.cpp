@@ -40,6 +40,7 @@ private slots:
     void recordTexts();
     void emptyQueueWritesNothing();
     void panel();
+    void doneOnlyAfterTheDrain();
 };
 
 void PictureMessagesTest::oneLargeCharacter()
@@ -169,6 +170,49 @@ void PictureMessagesTest::panel()
              QStringLiteral("编辑滚动图文短信"));
     panel.setAdjustListsEnabled(false);
     QVERIFY(!panel.findChild<QComboBox *>("Combo10_2")->isEnabled());
+}
+
+namespace {
+
+// Notes whether the port was still open when each message was shown.
+class PortWatchingDialogs final : public app::Dialogs
+{
+public:
+    explicit PortWatchingDialogs(const link::SerialSession &session) : m_session(session) {}
+    void showMessage(const QString &text, const QString &, app::MessageIcon) override
+    {
+        shown.append({text, m_session.isOpen()});
+    }
+    bool askYesNo(const QString &, const QString &, app::MessageIcon, bool) override
+    {
+        return false;
+    }
+    void showTimedNotice(const QString &, const QString &, int) override {}
+    QString chooseOpenFile(const QString &, const QString &,
+                           const QList<app::FileFilter> &) override
+    {
+        return {};
+    }
+
+    QList<std::pair<QString, bool>> shown;
+
+private:
+    const link::SerialSession &m_session;
+};
+
+} // namespace
+
+void PictureMessagesTest::doneOnlyAfterTheDrain()
+{
+    test::LineFixture f;
+    QVERIFY(f.started);
+    PortWatchingDialogs dialogs(*f.session);
+    const TextMessageResult result = downloadTextMessage(
+        *f.session, dialogs, f.paths, {}, QString(90, QChar(0x5B57)), style(32), {1, 1, true});
+    QVERIFY(result.recorded);
+    // The data has drained and the port is closed before success is told.
+    QCOMPARE(dialogs.shown, (QList<std::pair<QString, bool>>{{"操作完成！", false}}));
+    QTRY_COMPARE(f.line->deviceState(0).smallMessages[0].size(), 90 * 128 + 5 + 180);
 }
 
 QTEST_MAIN(PictureMessagesTest)

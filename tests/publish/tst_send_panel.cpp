@@ -1,9 +1,11 @@
 #include "app/popup_list.h"
 #include "hex.h"
 #include "line_fixture.h"
+#include "marker_frame.h"
 #include "publish/send_panel.h"
 #include "store/slot_records.h"
 #include "store/text_files.h"
+#include "typing.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -87,6 +89,10 @@ private slots:
     void rememberedTexts();
     void staticPictures();
     void fieldChecks();
+    void positionAtSending_data();
+    void positionAtSending();
+    void dotSizeAtSending_data();
+    void dotSizeAtSending();
     void ignoredWhileAnOperationRuns();
 };
 
@@ -477,6 +483,105 @@ void SendPanelTest::fieldChecks()
     p.child<QRadioButton>("LayoutHorizontal")->click();
     QCOMPARE(p.compose()->toPlainText(), QStringLiteral("ABC\n中文"));
     QVERIFY(!p.compose()->isReadOnly());
+}
+
+void SendPanelTest::positionAtSending_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("fieldMessage");
+    QTest::addColumn<QString>("fieldAfter");
+    QTest::addColumn<QString>("sendMessage");
+    QTest::addColumn<QByteArray>("sent"); // empty: nothing
+    const QString none;
+    const auto header = [](const char *position) {
+        return hex("5A5BFF2300000503") + hex(position) + hex("3004A3C1A3C2");
+    };
+    QTest::newRow("-5") << "-5" << QStringLiteral("输入应为数字") << "70" << none << header("0046");
+    QTest::newRow("400.0") << "400.0" << none << "400.0" << none << header("0190");
+    QTest::newRow("150.5") << "150.5" << none << "150.5" << none << header("0096");
+    QTest::newRow("1e2") << "1e2" << none << "1e2" << none << header("0064");
+    QTest::newRow("590.4") << "590.4" << none << "590.4" << none << header("024E");
+    QTest::newRow("full-width 12") << "１２" << none << "１２" << none << header("000C");
+    QTest::newRow("empty") << "" << none << "" << QStringLiteral("垂直位置必须为0-590的十进制数")
+                           << QByteArray();
+}
+
+void SendPanelTest::positionAtSending()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, fieldMessage);
+    QFETCH(QString, fieldAfter);
+    QFETCH(QString, sendMessage);
+    QFETCH(QByteArray, sent);
+    Panel p;
+    p.panel.applySendMode(8);
+    p.type("AB");
+    auto *position = p.child<QLineEdit>("Text21");
+    p.line.dialogs.clear();
+    test::enterText(position, typed);
+    QCOMPARE(p.line.dialogs.texts(),
+             fieldMessage.isEmpty() ? QStringList{} : QStringList{fieldMessage});
+    QCOMPARE(position->text(), fieldAfter);
+    p.line.dialogs.clear();
+    QTest::mouseClick(p.child<QPushButton>("SendButton0"), Qt::LeftButton);
+    QCOMPARE(p.line.dialogs.texts(),
+             sendMessage.isEmpty() ? QStringList{} : QStringList{sendMessage});
+    if (!sendMessage.isEmpty()) {
+        QCOMPARE(p.line.dialogs.shown().last().title, QStringLiteral("错误"));
+        QCOMPARE(p.line.dialogs.shown().last().icon, app::MessageIcon::Error);
+        QVERIFY(!QFile::exists(p.line.paths.saveFile("Fszk_jzd.TXT")));
+    }
+    QList<QByteArray> expected{test::markerFrame()};
+    if (!sent.isEmpty())
+        expected.prepend(sent);
+    QCOMPARE(test::framesThroughMarker(p.line), expected);
+}
+
+void SendPanelTest::dotSizeAtSending_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("fieldMessage");
+    QTest::addColumn<QString>("fieldAfter");
+    QTest::addColumn<QString>("sendMessage");
+    const QString notNumber = QStringLiteral("输入应为数字");
+    QTest::newRow("-400") << "-400" << notNumber << "32" << QString();
+    QTest::newRow("0") << "0" << notNumber << "32" << QString();
+    QTest::newRow("365") << "365"
+                         << QStringLiteral(
+                                "字符原形最大点阵不能超过360*360，最大像素不能超过133120")
+                         << "32" << QString();
+    QTest::newRow("empty") << "" << QString() << ""
+                           << QStringLiteral("字符点阵必须为1以上的十进制数");
+}
+
+void SendPanelTest::dotSizeAtSending()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, fieldMessage);
+    QFETCH(QString, fieldAfter);
+    QFETCH(QString, sendMessage);
+    Panel p;
+    p.panel.applySendMode(6);
+    p.type("A");
+    auto *dotSize = p.child<QLineEdit>("Text19");
+    p.line.dialogs.clear();
+    test::enterText(dotSize, typed);
+    QCOMPARE(p.line.dialogs.texts(),
+             fieldMessage.isEmpty() ? QStringList{} : QStringList{fieldMessage});
+    QCOMPARE(dotSize->text(), fieldAfter);
+    p.line.dialogs.clear();
+    QTest::mouseClick(p.child<QPushButton>("SendButton0"), Qt::LeftButton);
+    const QList<QByteArray> frames = test::framesThroughMarker(p.line);
+    if (sendMessage.isEmpty()) {
+        // The reset size draws the 32-dot block.
+        QCOMPARE(frames.size(), 2);
+        QCOMPARE(frames.first().left(4), hex("5A5BFF88"));
+        return;
+    }
+    QCOMPARE(p.line.dialogs.texts(), QStringList{sendMessage});
+    QCOMPARE(p.line.dialogs.shown().last().title, QStringLiteral("错误"));
+    QCOMPARE(frames, QList<QByteArray>{test::markerFrame()});
+    QVERIFY(!QFile::exists(p.line.paths.saveFile("user_char_cs.txt")));
 }
 
 void SendPanelTest::ignoredWhileAnOperationRuns()

@@ -37,6 +37,8 @@ private slots:
     void requestFrame();
     void headAndMessage();
     void emptyMessage();
+    void unreadableCodes_data();
+    void unreadableCodes();
     void repetitions_data();
     void repetitions();
     void intervals_data();
@@ -71,6 +73,38 @@ void StatusReportTest::emptyMessage()
     QVERIFY(lines.contains(QStringLiteral("滚动字体尺寸：小号")));
     QVERIFY(lines.contains(QStringLiteral("滚动信息：")));
     QVERIFY(lines.contains(QStringLiteral("滚动字符总数：0")));
+}
+
+void StatusReportTest::unreadableCodes_data()
+{
+    QTest::addColumn<QByteArray>("codes");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("count");
+    QTest::newRow("odd length") << hex("D6D041") << "滚动信息：中？"
+                                << "滚动字符总数：1.5";
+    QTest::newRow("one byte") << hex("D6") << "滚动信息：？"
+                              << "滚动字符总数：0.5";
+    QTest::newRow("ASCII pair") << hex("4142D6D0") << "滚动信息：？中"
+                                << "滚动字符总数：2";
+    QTest::newRow("low byte outside") << hex("D641") << "滚动信息：？"
+                                      << "滚动字符总数：1";
+    QTest::newRow("GBK, not GB2312") << hex("8140") << "滚动信息：？"
+                                     << "滚动字符总数：1";
+    QTest::newRow("full-width space") << hex("A1A1A3C1") << "滚动信息：\u3000Ａ"
+                                      << "滚动字符总数：2";
+}
+
+void StatusReportTest::unreadableCodes()
+{
+    QFETCH(QByteArray, codes);
+    QFETCH(QString, message);
+    QFETCH(QString, count);
+    const QByteArray head = hex("00") + char(codes.size()) + hex("00");
+    const QStringList lines = reportLines(head, codes + block({{0, 2}}));
+    const qsizetype at = lines.indexOf(QStringLiteral("滚动字体尺寸：大号"));
+    QVERIFY(at > 0);
+    QCOMPARE(lines.at(at + 1), message);
+    QCOMPARE(lines.at(at + 2), count);
 }
 
 void StatusReportTest::repetitions_data()
