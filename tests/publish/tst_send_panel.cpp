@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
 
 using namespace caption;
 using test::hex;
@@ -93,6 +94,8 @@ private slots:
     void positionAtSending();
     void dotSizeAtSending_data();
     void dotSizeAtSending();
+    void pictureNotSentClosesNothing_data();
+    void pictureNotSentClosesNothing();
     void ignoredWhileAnOperationRuns();
 };
 
@@ -582,6 +585,36 @@ void SendPanelTest::dotSizeAtSending()
     QCOMPARE(p.line.dialogs.shown().last().title, QStringLiteral("错误"));
     QCOMPARE(frames, QList<QByteArray>{test::markerFrame()});
     QVERIFY(!QFile::exists(p.line.paths.saveFile("user_char_cs.txt")));
+}
+
+void SendPanelTest::pictureNotSentClosesNothing_data()
+{
+    QTest::addColumn<bool>("chooseUnreadableFile");
+    QTest::newRow("dialog cancelled") << false;
+    QTest::newRow("picture refused") << true;
+}
+
+void SendPanelTest::pictureNotSentClosesNothing()
+{
+    QFETCH(bool, chooseUnreadableFile);
+    Panel p;
+    p.panel.applySendMode(7);
+    auto *seconds = p.child<QLineEdit>("Text18");
+    test::enterText(seconds, "10");
+    if (chooseUnreadableFile) {
+        const QString path = p.line.folder.filePath("broken.bmp");
+        QFile broken(path);
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("not a picture");
+        broken.close();
+        p.line.dialogs.chooseFile(path);
+    }
+    QTest::mouseClick(p.child<QPushButton>("SendButton0"), Qt::LeftButton);
+    // Nothing was shown, so no auto-close may close what is on air, and nothing is kept.
+    QCOMPARE(test::framesThroughMarker(p.line), QList<QByteArray>{test::markerFrame()});
+    QVERIFY(!p.panel.findChild<QTimer *>("Timer4")->isActive());
+    QCOMPARE(seconds->text(), QStringLiteral("10"));
+    QVERIFY(!QFile::exists(p.line.paths.saveFile("ls_pic_cs.txt")));
 }
 
 void SendPanelTest::ignoredWhileAnOperationRuns()
