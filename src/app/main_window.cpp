@@ -9,6 +9,7 @@
 #include "app/help_topics.h"
 #include "app/popup_list.h"
 #include "app/secondary_window.h"
+#include "app/tab_order.h"
 #include "app/transfer_progress_view.h"
 #include "app/twips.h"
 #include "link/serial_session.h"
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 namespace caption::app {
 
@@ -130,6 +132,11 @@ MainWindow::MainWindow(link::SerialSession &session, Dialogs &dialogs, store::Ap
     connect(&m_session, &link::SerialSession::transferProgress, progress,
             &TransferProgressView::showProgress);
     connect(&m_session, &link::SerialSession::portStatusChanged, this, &MainWindow::showPortStatus);
+    connect(&m_session, &link::SerialSession::operationEnded, this, [this] {
+        // Queued: the handler that ran the operation unwinds first.
+        if (m_closePending)
+            QTimer::singleShot(0, this, &QWidget::close);
+    });
     connect(&m_session, &link::SerialSession::portListIndexChanged, m_portList,
             &PopupList::setCurrentIndex);
     connect(&m_session, &link::SerialSession::baudListIndexChanged, m_baudList,
@@ -138,6 +145,7 @@ MainWindow::MainWindow(link::SerialSession &session, Dialogs &dialogs, store::Ap
     m_baudList->setCurrentIndex(m_session.baudListIndex());
     m_displayItems->setCurrentIndex(0);
     showPanel(SendPanel);
+    setReadingTabOrder(this);
 }
 
 MainWindow::~MainWindow()
@@ -476,7 +484,9 @@ void MainWindow::chooseDisplayItems(int index)
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     // Not in the middle of a transfer: the frame would be cut off and the port left behind.
+    // The window closes as soon as the operation has ended.
     if (m_session.isBusy()) {
+        m_closePending = true;
         event->ignore();
         return;
     }

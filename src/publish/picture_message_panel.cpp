@@ -36,6 +36,7 @@ PictureMessagePanel::PictureMessagePanel(link::SerialSession &session, app::Dial
 {
     setObjectName(QStringLiteral("Panel4"));
     m_text->setObjectName(QStringLiteral("Text7"));
+    m_text->setTabChangesFocus(true);
     m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_text->setGeometry(app::twipsRect(120, 300, 4300, 2000));
 
@@ -76,8 +77,10 @@ void PictureMessagePanel::setFontFamilies(const QStringList &families)
 {
     m_font->clear();
     m_font->addItems(families);
-    m_font->setCurrentIndex(families.size() > kPreferredFont ? kPreferredFont
-                                                             : (families.isEmpty() ? -1 : 0));
+    // The 51st family, as always, when there is one that can draw Chinese.
+    const bool preferred = families.size() > kPreferredFont &&
+                           convert::drawsChinese(families.at(kPreferredFont));
+    m_font->setCurrentIndex(preferred ? kPreferredFont : convert::firstChineseFamily(families));
 }
 
 void PictureMessagePanel::setAdjustListsEnabled(bool enabled)

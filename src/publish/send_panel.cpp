@@ -3,6 +3,7 @@
 #include "app/dialogs.h"
 #include "app/field_checks.h"
 #include "app/popup_list.h"
+#include "app/tab_order.h"
 #include "app/twips.h"
 #include "convert/selector_lists.h"
 #include "link/port_errors.h"
@@ -72,6 +73,8 @@ SendPanel::SendPanel(link::SerialSession &session, app::Dialogs &dialogs,
 {
     setObjectName(QStringLiteral("SendPanel"));
     m_compose->setObjectName(QStringLiteral("RichTextBox1"));
+    // Tab moves on; a TAB would go on air as a full-width space.
+    m_compose->setTabChangesFocus(true);
     m_compose->viewport()->installEventFilter(this);
     m_modeButton->setObjectName(QStringLiteral("Command8"));
     m_modeButton->setGeometry(place(7200, 1260, 2100, 400));
@@ -187,7 +190,7 @@ void SendPanel::setFontFamilies(const QStringList &families)
 {
     m_font->clear();
     m_font->addItems(families);
-    m_font->setCurrentIndex(families.isEmpty() ? -1 : 0);
+    m_font->setCurrentIndex(convert::firstChineseFamily(families));
 }
 
 QString SendPanel::composeText() const
@@ -313,6 +316,7 @@ void SendPanel::applySendMode(int m)
     if (isStatic)
         setStaticSettings(loadStaticSettings(m_paths, m, staticSettings(), m_font->count()));
     placeSendButtons();
+    app::setReadingTabOrder(this);
 }
 
 void SendPanel::placeSendButtons()

@@ -67,6 +67,7 @@ StaticPicturePanel::StaticPicturePanel(link::SerialSession &session, app::Dialog
 {
     setObjectName(QStringLiteral("Panel2"));
     m_entry->setObjectName(QStringLiteral("StaticEntry"));
+    m_entry->setTabChangesFocus(true);
     m_dotSize->setObjectName(QStringLiteral("StaticDotSize"));
     m_verticalPosition->setObjectName(QStringLiteral("StaticVerticalPosition"));
     m_horizontal->setObjectName(QStringLiteral("StaticHorizontal"));
@@ -153,7 +154,7 @@ void StaticPicturePanel::setFontFamilies(const QStringList &families)
 {
     m_font->clear();
     m_font->addItems(families);
-    m_font->setCurrentIndex(families.isEmpty() ? -1 : 0);
+    m_font->setCurrentIndex(convert::firstChineseFamily(families));
 }
 
 void StaticPicturePanel::open()
