@@ -41,8 +41,8 @@ void WidgetDialogs::showMessage(const QString &text, const QString &title, Messa
     box.exec();
 }
 
-void WidgetDialogs::showDetailedMessage(const QString &text, const QString &title,
-                                        MessageIcon icon, const QString &informativeText)
+void WidgetDialogs::showDetailedMessage(const QString &text, const QString &title, MessageIcon icon,
+                                        const QString &informativeText)
 {
     QMessageBox box(toBoxIcon(icon), boxTitle(title), text, QMessageBox::Ok, m_parent);
     box.setWindowModality(Qt::ApplicationModal);

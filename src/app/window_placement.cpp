@@ -12,8 +12,8 @@ QMargins frameMargins(const QWidget *window)
 {
     const QRect frame = window->frameGeometry();
     const QRect inner = window->geometry();
-    return {inner.left() - frame.left(), inner.top() - frame.top(),
-            frame.right() - inner.right(), frame.bottom() - inner.bottom()};
+    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+            frame.bottom() - inner.bottom()};
 }
 
 } // namespace
@@ -26,8 +26,7 @@ void centreOn(QWidget *window, const QWidget *anchor)
     const QRect available = screen->availableGeometry();
     const QMargins margins =
         window->isVisible() || !anchor ? frameMargins(window) : frameMargins(anchor);
-    const QRect anchorFrame =
-        anchor && anchor->isVisible() ? anchor->frameGeometry() : available;
+    const QRect anchorFrame = anchor && anchor->isVisible() ? anchor->frameGeometry() : available;
     QRect frame = QRect(QPoint(0, 0), window->size()).marginsAdded(margins);
     frame.moveCenter(anchorFrame.center());
     // Pull the frame back onto the screen: right and bottom first, so that a window larger

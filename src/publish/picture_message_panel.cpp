@@ -78,8 +78,8 @@ void PictureMessagePanel::setFontFamilies(const QStringList &families)
     m_font->clear();
     m_font->addItems(families);
     // The 51st family, as always, when there is one that can draw Chinese.
-    const bool preferred = families.size() > kPreferredFont &&
-                           convert::drawsChinese(families.at(kPreferredFont));
+    const bool preferred =
+        families.size() > kPreferredFont && convert::drawsChinese(families.at(kPreferredFont));
     m_font->setCurrentIndex(preferred ? kPreferredFont : convert::firstChineseFamily(families));
 }
 

@@ -662,13 +662,27 @@ void MainWindowTest::tabFollowsReadingOrder()
         visited << name;
     }
     // The bar, the addressing row, the send panel row by row, then the address book.
-    const QStringList expected{"Command15",   "Command_Shortcuts", "Command_StaticPictures",
-                               "Command_ScrollParameters", "Option2_0", "Text1",
-                               "HelpButton",  "RichTextBox1",      "Command8",
-                               "Text18",      "Check8",            "SendButton1",
-                               "SendButton0", "Lv1",               "Text8_0",
-                               "Text8_1",     "AddAddress",        "ModifyAddress",
-                               "Command23",   "ScanDevices",       "ToggleOtherFunctions"};
+    const QStringList expected{"Command15",
+                               "Command_Shortcuts",
+                               "Command_StaticPictures",
+                               "Command_ScrollParameters",
+                               "Option2_0",
+                               "Text1",
+                               "HelpButton",
+                               "RichTextBox1",
+                               "Command8",
+                               "Text18",
+                               "Check8",
+                               "SendButton1",
+                               "SendButton0",
+                               "Lv1",
+                               "Text8_0",
+                               "Text8_1",
+                               "AddAddress",
+                               "ModifyAddress",
+                               "Command23",
+                               "ScanDevices",
+                               "ToggleOtherFunctions"};
     QCOMPARE(visited, expected);
 }
 

@@ -52,10 +52,9 @@ void WindowPlacementTest::secondaryWindowOnScreen()
         QVERIFY((viewer->frameGeometry().center() - window.frameGeometry().center())
                     .manhattanLength() <= 2);
     else
-        QVERIFY(qAbs(viewer->frameGeometry().center().x() -
-                     window.frameGeometry().center().x()) <= 1 ||
-                qAbs(viewer->frameGeometry().center().y() -
-                     window.frameGeometry().center().y()) <= 1);
+        QVERIFY(
+            qAbs(viewer->frameGeometry().center().x() - window.frameGeometry().center().x()) <= 1 ||
+            qAbs(viewer->frameGeometry().center().y() - window.frameGeometry().center().y()) <= 1);
 
     window.showTextWindow(QStringLiteral("字幕信息"), 9500, QStringLiteral("x"), false);
     QVERIFY(screen.contains(viewer->frameGeometry()));
@@ -65,8 +64,9 @@ void WindowPlacementTest::secondaryWindowOnScreen()
     app::SecondaryWindow *writer = window.secondaryWindow();
     QTRY_VERIFY(writer->isVisible());
     QVERIFY(screen.contains(writer->frameGeometry()));
-    QVERIFY((writer->frameGeometry().center() - window.frameGeometry().center())
-                .manhattanLength() <= 2);
+    QVERIFY(
+        (writer->frameGeometry().center() - window.frameGeometry().center()).manhattanLength() <=
+        2);
 }
 
 QTEST_MAIN(WindowPlacementTest)
