@@ -38,8 +38,10 @@ constexpr int kHeightCollapsed = 7700;
 constexpr int kHeightExpanded = 10000;
 constexpr int kWorkLeft = 120;
 constexpr int kWorkWidth = 9255;
-constexpr int kSendPanelTop = 1020;
-constexpr int kSendPanelHeight = 2415;
+// The send panel starts below the addressing row, so that nothing of it lies over the
+// options; its foot stays where it was, and the address book with it.
+constexpr int kSendPanelTop = 1260;
+constexpr int kSendPanelHeight = 2415 - (kSendPanelTop - 1020);
 constexpr int kEditorTop = 1260;
 constexpr int kAddressBookTop = kSendPanelTop + kSendPanelHeight + 600;
 constexpr int kAddressBookHeight = 2415;
@@ -102,19 +104,20 @@ MainWindow::MainWindow(link::SerialSession &session, Dialogs &dialogs, store::Ap
 
     m_otherFunctions = new admin::OtherFunctionsArea(this);
     m_otherFunctions->setGeometry(
-        twipsRect(0, kOtherFunctionsTop, kWidth, admin::OtherFunctionsArea::kHeightTwips));
+        twipsRect(0, kOtherFunctionsTop, kWidth, admin::OtherFunctionsArea::kBarHeightTwips));
     connect(m_otherFunctions, &admin::OtherFunctionsArea::toggleClicked, this,
             &MainWindow::toggleOtherFunctions);
     connect(m_otherFunctions, &admin::OtherFunctionsArea::itemClicked, this, &MainWindow::runItem);
     connect(m_otherFunctions, &admin::OtherFunctionsArea::backgroundHovered, this,
             &MainWindow::hidePortAndBaudLists);
 
-    m_portStatus = new QLabel(this);
+    // At the right of the bottom bar, which is part of the other-functions area: shown in
+    // both heights, and clear of the item groups below it.
+    m_portStatus = new QLabel(m_otherFunctions);
     m_portStatus->setObjectName(QStringLiteral("PortStatus"));
     m_portStatus->setFrameShape(QFrame::Panel);
     m_portStatus->setFrameShadow(QFrame::Sunken);
-    // At the right of the bottom bar, clear of the work area's taller editor panels.
-    m_portStatus->setGeometry(twipsRect(6600, kOtherFunctionsTop + 15, 2880, 700));
+    m_portStatus->setGeometry(twipsRect(6600, 30, 2880, 700));
 
     m_portList =
         new PopupList(QStringLiteral("Combo1"), link::SerialSession::portListItems(), this);
@@ -172,7 +175,7 @@ void MainWindow::buildPanelBar()
     }
     auto *help = new QPushButton(QStringLiteral("帮助"), this);
     help->setObjectName(QStringLiteral("HelpButton"));
-    help->setGeometry(twipsRect(8640, 900, 720, 375));
+    help->setGeometry(twipsRect(8640, 900, 720, 345));
     connect(help, &QPushButton::clicked, this,
             [this] { showHelp(panelHelpTopic(m_panelId, sendMode())); });
 }
@@ -181,7 +184,7 @@ void MainWindow::buildAddressing()
 {
     auto *frame = new QWidget(this);
     frame->setObjectName(QStringLiteral("AddressingFrame"));
-    frame->setGeometry(twipsRect(4460, 785, 4100, 495));
+    frame->setGeometry(twipsRect(4460, 785, 4100, 465)); // clear of the panels at 1260
     m_addressing = new QButtonGroup(this);
     m_addressing->setObjectName(QStringLiteral("Option2"));
     const struct
