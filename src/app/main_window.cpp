@@ -24,6 +24,7 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -271,6 +272,11 @@ void MainWindow::showPanel(int panel)
         m_pictureMessages->open();
     if (panel == StaticPictures)
         m_staticPictures->open();
+    // A panel laid out by a layout has its places only once shown.
+    QWidget *shown = m_panels.at(panel);
+    if (shown->layout())
+        shown->layout()->activate();
+    setReadingTabOrder(shown);
 }
 
 void MainWindow::toggleOtherFunctions()

@@ -92,6 +92,7 @@ private slots:
     void tabLeavesTheComposeBox();
     void tabFollowsReadingOrder();
     void addressBookKeyboard();
+    void tabOrderOfTheStaticPanel();
 };
 
 void MainWindowTest::firstStartOnEmptyFolder()
@@ -603,6 +604,7 @@ void MainWindowTest::portWithoutHardware()
     ::close(master);
     QCOMPARE(c.line.dialogs.texts(), QStringList{QStringLiteral("该串口不存在！")});
     QCOMPARE(c.line.dialogs.shown().first().informativeText, QStringLiteral("设备：") + slave);
+    QCOMPARE(c.child<QLabel>("PortStatus")->toolTip(), slave);
     QCOMPARE(c.child<app::PopupList>("Combo1")->currentIndex(), 0);
     QCOMPARE(c.file("COM.TXT"), QStringLiteral("0"));
 }
@@ -719,6 +721,45 @@ void MainWindowTest::addressBookKeyboard()
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Delete);
     QCOMPARE(c.line.dialogs.texts().last(), QStringLiteral("真的要删除地址为 3 的记录吗？"));
+}
+
+void MainWindowTest::tabOrderOfTheStaticPanel()
+{
+    Console c;
+    c.window.startUp();
+    c.window.activateWindow();
+    QTest::mouseClick(c.child<QPushButton>("Command_StaticPictures"), Qt::LeftButton);
+    auto *panel = c.child<QWidget>("Panel2");
+    auto *entry = panel->findChild<QWidget *>("StaticEntry");
+    entry->setFocus();
+    QTRY_VERIFY(entry->hasFocus());
+    QStringList visited;
+    for (int i = 0; i < 30; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (!panel->isAncestorOf(QApplication::focusWidget()))
+            break;
+        visited << QApplication::focusWidget()->objectName();
+    }
+    // Row by row as the panel reads; the grid's places, not the order of construction.
+    const QStringList expected{"StaticClear",
+                               "StaticHorizontal",
+                               "StaticDownloadText",
+                               "StaticStartUp",
+                               "StaticBold",
+                               "StaticSave",
+                               "StaticDownloadPicture",
+                               "StaticFont",
+                               "StaticLocation",
+                               "StaticChangeParams",
+                               "StaticDotSize",
+                               "StaticLineSpacing",
+                               "StaticHorizontalOffset",
+                               "StaticVerticalPosition",
+                               "StaticVerticalShift",
+                               "StaticExtraHeight",
+                               "StaticBrightness",
+                               "StaticBackground"};
+    QCOMPARE(visited, expected);
 }
 
 QTEST_MAIN(MainWindowTest)
