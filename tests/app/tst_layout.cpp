@@ -12,6 +12,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOptionButton>
@@ -167,6 +168,7 @@ private slots:
     void mainWindow_data();
     void mainWindow();
     void secondaryWindowFaces();
+    void progressDialog();
 };
 
 void LayoutTest::initTestCase()
@@ -221,6 +223,33 @@ void LayoutTest::secondaryWindowFaces()
     faults += layoutFaults(secondary);
     secondary->showTextWindow(QStringLiteral("字幕信息"), 9500, QStringLiteral("x"), false);
     faults += layoutFaults(secondary);
+    REPORT_LAYOUT_FAULTS(faults);
+}
+
+void LayoutTest::progressDialog()
+{
+    test::LineFixture line;
+    QVERIFY(line.started);
+    app::MainWindow window(*line.session, line.dialogs, line.paths);
+    window.startUp();
+    // 2000 bytes at 9600 baud: about two seconds of line time, so the dialog shows.
+    line.session->setSettings(link::SerialSession::settingsFor(9600));
+    QStringList faults;
+    bool seen = false;
+    connect(line.session.get(), &link::SerialSession::transferProgress, this,
+            [&](qint64 sent, qint64 total) {
+                auto *dialog = window.findChild<QProgressDialog *>("TransferProgress");
+                if (seen || sent >= total || !dialog || !dialog->isVisible())
+                    return;
+                seen = true;
+                faults = layoutFaults(dialog);
+                if (const QString shots = qEnvironmentVariable("LAYOUT_SHOTS"); !shots.isEmpty())
+                    dialog->grab().save(shots + QStringLiteral("/progress.png"));
+            });
+    QCOMPARE(line.session->ensureOpen(), 0);
+    QCOMPARE(line.session->writeAndDrain(QByteArray(2000, 'x')), 0);
+    line.session->closeQuietly();
+    QVERIFY(seen);
     REPORT_LAYOUT_FAULTS(faults);
 }
 
