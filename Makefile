@@ -1,23 +1,33 @@
-# make run   install what is missing, build, start the console on a virtual device
+# make run   install what is missing, check the display, build the programs, start the
+#            console on a virtual device
 # make test  install what is missing, build, run the whole suite offscreen
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
 CTEST = QT_QPA_PLATFORM=offscreen ctest --output-on-failure
 
-.PHONY: all deps build run test sanitize bench clean
+PROGRAMS = MRK4820C-RB-V1.0 captionctl caption-sim
+
+.PHONY: all deps configure build run test sanitize bench clean
 
 all: build
 
 deps:
 	scripts/install-deps
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: configure
 	cmake --build $(BUILD) -j$(JOBS)
 
-run: build
-	scripts/run-console $(BUILD) run
+# The display first, so a missing one is said before minutes of building; then only the
+# programs, not the tests and benchmarks.
+run: deps
+	scripts/run-console --check-display
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j$(JOBS) --target $(PROGRAMS)
+	scripts/run-console $(BUILD)
 
 test: build
 	cd $(BUILD) && $(CTEST)

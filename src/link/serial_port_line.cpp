@@ -28,6 +28,9 @@ int SerialPortLine::openErrorCode(QSerialPort::SerialPortError error, const QStr
     case QSerialPort::NoError:
         return PortError::None;
     case QSerialPort::DeviceNotFoundError:
+    // A device node with no hardware behind it (EIO, as /dev/ttyS0 on most PCs) is a port
+    // that does not exist for the operator.
+    case QSerialPort::ResourceError:
         return PortError::NotFound;
     case QSerialPort::PermissionError: {
         // Qt reports both "locked by another program" and "not allowed" this way.

@@ -212,7 +212,9 @@ void SerialSession::showCommError(int code)
     if (message.isEmpty())
         return;
     m_lastCommError = code;
-    m_dialogs.showMessage(message, kErrorTitle, app::MessageIcon::Error);
+    // The text stays exact; which device was meant goes beside it.
+    m_dialogs.showDetailedMessage(message, kErrorTitle, app::MessageIcon::Error,
+                                  QStringLiteral("设备：") + devicePath());
     if (code == PortError::NotFound && m_portListAttached)
         selectPort(kPortClosedIndex, false);
 }
@@ -307,8 +309,10 @@ OperationGuard::OperationGuard(SerialSession &session)
 
 OperationGuard::~OperationGuard()
 {
-    if (m_acquired)
-        m_session.m_busy = false;
+    if (!m_acquired)
+        return;
+    m_session.m_busy = false;
+    emit m_session.operationEnded();
 }
 
 } // namespace caption::link

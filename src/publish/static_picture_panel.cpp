@@ -65,6 +65,7 @@ StaticPicturePanel::StaticPicturePanel(link::SerialSession &session, app::Dialog
 {
     setObjectName(QStringLiteral("Panel2"));
     m_entry->setObjectName(QStringLiteral("StaticEntry"));
+    m_entry->setTabChangesFocus(true);
     m_dotSize->setObjectName(QStringLiteral("StaticDotSize"));
     m_verticalPosition->setObjectName(QStringLiteral("StaticVerticalPosition"));
     m_horizontal->setObjectName(QStringLiteral("StaticHorizontal"));
@@ -74,6 +75,8 @@ StaticPicturePanel::StaticPicturePanel(link::SerialSession &session, app::Dialog
     m_startUp->setObjectName(QStringLiteral("StaticStartUp"));
     m_startUp->setMinimumHeight(30); // its caption takes two lines
     m_save->setObjectName(QStringLiteral("StaticSave"));
+    // The grid gives the background list room for its longest entry.
+    m_background->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_save->setChecked(true);
 
     const auto button = [](const QString &name, const QString &text) {
@@ -88,20 +91,24 @@ StaticPicturePanel::StaticPicturePanel(link::SerialSession &session, app::Dialog
         button(QStringLiteral("StaticDownloadPicture"), QStringLiteral("下载图片"));
 
     auto *grid = new QGridLayout(this);
-    grid->setContentsMargins(6, 4, 6, 4);
-    grid->setHorizontalSpacing(4);
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setHorizontalSpacing(2);
     grid->setVerticalSpacing(2);
-    grid->addWidget(m_entry, 0, 0, 3, 4);
+    // The entry over two rows and the font list below it; the two-line power-on box over
+    // two rows beside them, so nothing is squeezed into a row too low for it.
+    grid->addWidget(m_entry, 0, 0, 2, 4);
+    grid->addWidget(new QLabel(QStringLiteral("字体")), 2, 0);
+    grid->addWidget(m_font, 2, 1, 1, 3);
     grid->addWidget(clear, 0, 4);
     grid->addWidget(m_horizontal, 0, 5);
     grid->addWidget(m_vertical, 0, 6);
     grid->addWidget(text, 0, 7);
-    grid->addWidget(m_startUp, 1, 4);
+    grid->addWidget(m_startUp, 1, 4, 2, 1);
     grid->addWidget(m_bold, 1, 5);
     grid->addWidget(m_save, 1, 6);
     grid->addWidget(picture, 1, 7);
-    grid->addWidget(new QLabel(QStringLiteral("保存位置")), 2, 4);
-    grid->addWidget(m_location, 2, 5, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("保存位置")), 2, 5);
+    grid->addWidget(m_location, 2, 6);
     grid->addWidget(params, 2, 7);
     const QList<std::pair<QString, QWidget *>> fields{
         {QStringLiteral("字符点阵"), m_dotSize},
@@ -118,8 +125,6 @@ StaticPicturePanel::StaticPicturePanel(link::SerialSession &session, app::Dialog
         grid->addWidget(new QLabel(fields.at(i).first), row, column);
         grid->addWidget(fields.at(i).second, row, column + 1);
     }
-    grid->addWidget(new QLabel(QStringLiteral("字体")), 5, 0);
-    grid->addWidget(m_font, 5, 1, 1, 7);
 
     connect(clear, &QPushButton::clicked, m_entry, &QPlainTextEdit::clear);
     connect(text, &QPushButton::clicked, this, &StaticPicturePanel::downloadText);
@@ -152,7 +157,7 @@ void StaticPicturePanel::setFontFamilies(const QStringList &families)
 {
     m_font->clear();
     m_font->addItems(families);
-    m_font->setCurrentIndex(families.isEmpty() ? -1 : 0);
+    m_font->setCurrentIndex(convert::firstChineseFamily(families));
 }
 
 void StaticPicturePanel::open()

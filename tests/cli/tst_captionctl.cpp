@@ -230,7 +230,10 @@ void CaptionctlTest::portErrorLeavesSavedPort()
     QVERIFY(store::writeText(dir.filePath("savefiles/COM.TXT"), "3"));
     const Run run = captionctl({"--port", dir.filePath("no-such-port"), "restart"}, dir.path());
     QCOMPARE(run.exit, 2);
-    QCOMPARE(run.err.trimmed(), QStringLiteral("该串口不存在！"));
+    // The console's text, then which device was meant.
+    QCOMPARE(run.err.trimmed().split('\n'),
+             QStringList({QStringLiteral("该串口不存在！"),
+                          QStringLiteral("设备：") + dir.filePath("no-such-port")}));
     QCOMPARE(store::readFirstLine(dir.filePath("savefiles/COM.TXT")), std::optional<QString>("3"));
 }
 

@@ -309,38 +309,39 @@ void SendPanelTest::applySendMode_data()
     QTest::addColumn<bool>("layoutOptions");
     QTest::addColumn<int>("buttonHeight");
 
-    const QSize wide(457, 128); // 6855 × 1920 twips
-    const QSize small(333, 90); // 5000 × 1350 twips
+    const QSize wide(457, 120); // 6855 × 1800 twips
+    const QSize small(273, 70); // 4100 × 1050 twips, beside the wider font group
+    // The send buttons: 535 twips from 2800 (edges rounded to pixels), or 600 from 2790.
     QTest::newRow("0") << 0 << "刷新发送"
                        << "追加" << true << false << false << wide << true << false << false
-                       << false << 36;
+                       << false << 35;
     QTest::newRow("1") << 1 << "刷新发送"
                        << "追加" << true << false << false << wide << true << false << false
-                       << false << 36;
+                       << false << 35;
     QTest::newRow("2") << 2 << "刷新发送"
                        << "追加" << false << true << false << wide << true << true << false << false
-                       << 49;
+                       << 40;
     QTest::newRow("3") << 3 << "刷新发送"
                        << "追加" << false << true << false << wide << true << true << false << false
-                       << 49;
+                       << 40;
     QTest::newRow("4") << 4 << "刷新发送"
                        << "设为开机" << false << true << false << wide << true << true << false
-                       << false << 49;
+                       << false << 40;
     QTest::newRow("5") << 5 << "刷新发送"
                        << "设为开机" << false << true << false << wide << true << true << false
-                       << false << 49;
+                       << false << 40;
     QTest::newRow("6") << 6 << "刷新发送"
                        << "" << false << false << true << small << true << false << true << true
-                       << 49;
+                       << 40;
     QTest::newRow("7") << 7 << "传送图片"
                        << "" << false << false << true << small << false << false << false << false
-                       << 49;
+                       << 40;
     QTest::newRow("8") << 8 << "刷新发送"
                        << "" << false << false << true << small << true << false << false << false
-                       << 49;
+                       << 40;
     QTest::newRow("9") << 9 << "刷新发送"
                        << "" << false << false << true << small << true << false << false << false
-                       << 49;
+                       << 40;
 }
 
 void SendPanelTest::applySendMode()

@@ -98,7 +98,8 @@ void TextFilesTest::appPaths()
     QCOMPARE(paths.programFolder(), folder.path());
     QCOMPARE(paths.saveFile(QStringLiteral("BTL.TXT")), folder.path() + "/savefiles/BTL.TXT");
     QCOMPARE(paths.addressBookFile(), folder.path() + "/data.txt");
-    QCOMPARE(paths.helpFolder(), folder.path() + "/help");
+    // The help texts stay with the program, wherever the data are.
+    QCOMPARE(paths.helpFolder(), QCoreApplication::applicationDirPath() + "/help");
     QVERIFY(!QFileInfo::exists(paths.saveFolder()));
     QVERIFY(paths.ensureSaveFolder());
     QVERIFY(QFileInfo(paths.saveFolder()).isDir());

@@ -17,6 +17,7 @@ public:
         Kind kind = Kind::Message;
         QString text; // a file dialog's caption
         QString title;
+        QString informativeText; // the line under a message's text
         app::MessageIcon icon = app::MessageIcon::None;
         bool noIsDefault = false;
         int seconds = 0;
@@ -25,6 +26,8 @@ public:
     };
 
     void showMessage(const QString &text, const QString &title, app::MessageIcon icon) override;
+    void showDetailedMessage(const QString &text, const QString &title, app::MessageIcon icon,
+                             const QString &informativeText) override;
     bool askYesNo(const QString &text, const QString &title, app::MessageIcon icon,
                   bool noIsDefault) override;
     void showTimedNotice(const QString &text, const QString &title, int seconds) override;
