@@ -23,11 +23,12 @@ void onSignal(int)
     [[maybe_unused]] const ssize_t ignored = ::write(g_signalPipe[1], &byte, 1);
 }
 
-// ADDR@RATE[:VERSION], VERSION in hexadecimal as the console shows it ("7@9600:12").
+// ADDR@RATE[:VERSION], VERSION in hexadecimal as the console shows it ("7@9600:12"), with or
+// without a 0x prefix.
 std::optional<sim::DeviceConfig> parseDevice(const QString &text)
 {
     static const QRegularExpression pattern(
-        QStringLiteral("^(\\d{1,3})@(\\d+)(?::([0-9A-Fa-f]{1,2}))?$"));
+        QStringLiteral("^(\\d{1,3})@(\\d+)(?::(?:0[xX])?([0-9A-Fa-f]{1,2}))?$"));
     const QRegularExpressionMatch match = pattern.match(text);
     if (!match.hasMatch())
         return std::nullopt;
@@ -60,7 +61,7 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     const QCommandLineOption deviceOption(
         QStringLiteral("device"),
-        QStringLiteral("A device: address 0-254, rate, optional firmware version in hex "
+        QStringLiteral("A device: address 0-254, rate, optional firmware version in hex, 12 or 0x12 "
                        "(repeatable; default 0@115200:10)."),
         QStringLiteral("ADDR@RATE[:VERSION]"));
     const QCommandLineOption linkOption(QStringLiteral("link"),

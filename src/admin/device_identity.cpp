@@ -43,7 +43,7 @@ QByteArray writeAddressFrame(quint8 address)
         .constFirst();
 }
 
-std::optional<quint8> readDeviceParameters(SerialSession &session, app::Dialogs &dialogs)
+std::optional<DeviceParameters> readDeviceIdentity(SerialSession &session, app::Dialogs &dialogs)
 {
     if (session.portListIndex() == SerialSession::kPortClosedIndex) {
         dialogs.showMessage(QStringLiteral("还没选择串口！"), app::emptyTitle(),
@@ -82,10 +82,14 @@ std::optional<quint8> readDeviceParameters(SerialSession &session, app::Dialogs 
             session.writeFrame(readVersionFrame()) == PortError::None)
             version = session.readReplyHex(1, kFirstReplyMs);
         session.closeQuietly();
+        const DeviceParameters parameters{found, SerialSession::baudRateOf(code),
+                                          version == QLatin1String("Err")
+                                              ? std::nullopt
+                                              : std::optional<quint8>(replyByte(version))};
         if (version == QLatin1String("Err")) {
             dialogs.showMessage(QStringLiteral("读取设备版本信息错误，设备可能为早期版本！"),
                                 app::defaultTitle(), app::MessageIcon::None);
-            return found;
+            return parameters;
         }
         dialogs.showMessage(
             QStringLiteral("       成功读出!") + kBreak + kBreak + QStringLiteral("版本号：V") +
@@ -93,12 +97,19 @@ std::optional<quint8> readDeviceParameters(SerialSession &session, app::Dialogs 
                 QString::number(SerialSession::baudRateOf(code)) + QStringLiteral(" BPS") + kBreak +
                 QStringLiteral("地址码：") + QString::number(found) + QStringLiteral(" (十进制)"),
             app::emptyTitle(), app::MessageIcon::None);
-        return found;
+        return parameters;
     }
     session.closeQuietly();
     session.setSettings(remembered);
     dialogs.showMessage(QStringLiteral("通信错误，请检查通信端口及连接线等是否正确"), kErrorTitle,
                         app::MessageIcon::Error);
+    return std::nullopt;
+}
+
+std::optional<quint8> readDeviceParameters(SerialSession &session, app::Dialogs &dialogs)
+{
+    if (const std::optional<DeviceParameters> found = readDeviceIdentity(session, dialogs))
+        return found->address;
     return std::nullopt;
 }
 
@@ -121,17 +132,19 @@ std::optional<QString> writeDeviceAddress(SerialSession &session, app::Dialogs &
     return addressText;
 }
 
-int scanDevices(SerialSession &session, app::Dialogs &dialogs, const QList<AddressBookRow> &rows)
+std::optional<QList<quint8>> scanConnectedDevices(SerialSession &session, app::Dialogs &dialogs,
+                                                  const QList<AddressBookRow> &rows)
 {
     const std::optional<AddressTarget> queue =
         resolveAddressTarget(AddressingMode::Queue, QString(), rows, dialogs);
     if (!queue)
-        return 0;
+        return std::nullopt;
     if (const int error = session.ensureOpen(); error != PortError::None) {
         session.showCommError(error);
-        return 0;
+        return std::nullopt;
     }
     QString report;
+    QList<quint8> found;
     int count = 0;
     for (const char byte : queue->queue) {
         const quint8 address = quint8(byte);
@@ -143,6 +156,7 @@ int scanDevices(SerialSession &session, app::Dialogs &dialogs, const QList<Addre
         report += QStringLiteral("地址码为：") + QString::number(address) +
                   QStringLiteral("的设备") + kBreak;
         ++count;
+        found << address;
         session.pause(20);
     }
     session.closeQuietly();
@@ -153,7 +167,12 @@ int scanDevices(SerialSession &session, app::Dialogs &dialogs, const QList<Addre
     else
         dialogs.showMessage(QStringLiteral("没有任何设备连接或通讯错误！"), app::emptyTitle(),
                             app::MessageIcon::Error);
-    return count;
+    return found;
+}
+
+int scanDevices(SerialSession &session, app::Dialogs &dialogs, const QList<AddressBookRow> &rows)
+{
+    return int(scanConnectedDevices(session, dialogs, rows).value_or(QList<quint8>()).size());
 }
 
 } // namespace caption::admin

@@ -2,9 +2,13 @@
 
 #include "admin/address_book.h"
 #include "admin/display_control.h"
+#include "cli/command_context.h"
 #include "cli/dry_run_line.h"
+#include "cli/extra_commands.h"
 #include "cli/help_text.h"
+#include "cli/saved_rate.h"
 #include "cli/stream_dialogs.h"
+#include "cli/usage_error.h"
 #include "link/frames.h"
 #include "link/port_map.h"
 #include "link/serial_port_line.h"
@@ -25,12 +29,6 @@
 namespace caption::cli {
 
 namespace {
-
-// A refusal of the arguments themselves: said on standard error, exit 64.
-struct UsageError
-{
-    QString message;
-};
 
 QCommandLineOption option(const QString &name, const QString &value = {})
 {
@@ -96,9 +94,12 @@ public:
             return Exit::Sent;
         }
         setUp();
+        if (isExtraCommand(m_command))
+            return runExtraCommand(m_command, {*m_session, *m_dialogs, m_out, m_parser,
+                                               m_addressing, *m_paths, m_dryRun});
         const bool sent = dispatch();
         if (sent)
-            return Exit::Sent;
+            return m_unrecorded ? Exit::NotRecorded : Exit::Sent;
         return m_session->lastCommError() != 0 ? Exit::PortError : Exit::Refused;
     }
 
@@ -120,6 +121,8 @@ private:
             add({option("large"), option("small"), option("in-front"), closeAfter});
         else if (m_command == "call-shortcut" || m_command == "call-page")
             add({option("power-on"), closeAfter});
+        for (const QCommandLineOption &o : extraCommandOptions(m_command))
+            m_parser.addOption(o);
     }
 
     void setUp()
@@ -128,6 +131,9 @@ private:
             m_global.isSet("data-dir") ? m_global.value("data-dir") : m_defaultDataDir;
         m_paths = std::make_unique<store::AppPaths>(QDir(dataDir).absolutePath());
         m_dryRun = m_global.isSet("dry-run");
+        // The console makes savefiles/ at start-up; the records go there.
+        if (!m_dryRun)
+            m_paths->ensureSaveFolder();
         m_dialogs = std::make_unique<StreamDialogs>(m_err, m_global.isSet("yes"));
         if (m_dryRun)
             m_line = std::make_unique<DryRunLine>();
@@ -137,8 +143,9 @@ private:
         // No port list here: a missing port must not change the console's saved choice.
         m_session->setPortListAttached(false);
 
+        // The rate the console would use: the one saved with the last rate change.
         const QString baud = m_global.value("baud");
-        qint32 rate = 115200;
+        qint32 rate = link::SerialSession::baudRateOf(savedBaudCode(*m_paths));
         if (!baud.isEmpty()) {
             rate = baud.toInt();
             if (!link::SerialSession::baudListItems().mid(0, 8).contains(baud))
@@ -231,6 +238,12 @@ private:
         fields.secondsText = *s;
         const publish::SendResult result = publish::dispatchSend(
             *m_session, *m_dialogs, m_dryRun ? nullptr : m_paths.get(), m_addressing, fields);
+        if (result.sent && result.recordFailed) {
+            m_unrecorded = true;
+            m_err << notRecordedMessage(
+                         m_paths->saveFile(publish::textRecordOf(fields.mode) + ".TXT"))
+                  << Qt::endl;
+        }
         return result.sent;
     }
 
@@ -315,7 +328,13 @@ private:
 
     bool baudChange()
     {
-        const int index = number(arguments(1, "INDEX").first(), 0, 7, "INDEX");
+        const QString choice = arguments(1, "INDEX").first();
+        const std::optional<int> chosen = baudCodeOf(choice);
+        if (!chosen)
+            throw UsageError{
+                QStringLiteral("INDEX must be a number 0-7 or a rate 1200-115200, not \"%1\"")
+                    .arg(choice)};
+        const int index = *chosen;
         if (m_session->openOrReport() != 0)
             return false;
         const int code = m_session->sendBaudChange(index);
@@ -339,6 +358,7 @@ private:
     QCommandLineParser m_parser;
     QString m_command;
     bool m_dryRun = false;
+    bool m_unrecorded = false;
     std::unique_ptr<store::AppPaths> m_paths;
     std::unique_ptr<StreamDialogs> m_dialogs;
     std::unique_ptr<link::SerialLine> m_line;
@@ -359,6 +379,13 @@ int runCaptionctl(const QStringList &arguments, QTextStream &out, QTextStream &e
             << "Try 'captionctl --help'." << Qt::endl;
         return Exit::Usage;
     }
+}
+
+QString notRecordedMessage(const QString &recordPath)
+{
+    return QStringLiteral("captionctl: 已发送，但记录未能写入 / sent, but the record could not be "
+                          "written: %1")
+        .arg(QDir::toNativeSeparators(recordPath));
 }
 
 } // namespace caption::cli

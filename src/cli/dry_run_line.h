@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/port_errors.h"
 #include "link/serial_line.h"
 
 namespace caption::cli {
@@ -21,7 +22,8 @@ public:
     qint64 bytesWaiting() const override { return 0; }
     void discardInput() override {}
     QByteArray readAll() override { return {}; }
-    int waitForInput(int) override { return 0; }
+    // Nothing ever answers a dry run: a read ends at once instead of waiting out its limit.
+    int waitForInput(int) override { return link::PortError::LineFailed; }
 
 private:
     bool m_open = false;

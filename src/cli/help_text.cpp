@@ -1,5 +1,7 @@
 #include "cli/help_text.h"
 
+#include "cli/extra_commands.h"
+
 #include <QHash>
 
 namespace caption::cli {
@@ -22,7 +24,9 @@ GLOBAL OPTIONS
                        默认为控制台保存的串口（COM.TXT）。
                        A COM name mapped through savefiles/ports.txt, or a device path;
                        default: the port the console saved (COM.TXT).
-    --baud RATE        1200 2400 4800 9600 19200 38400 57600 115200 (默认/default 115200).
+    --baud RATE        1200 2400 4800 9600 19200 38400 57600 115200；默认为控制台保存的
+                       波特率（BTL.TXT，缺省 115200）/ default: the rate the console saved
+                       with the last rate change (BTL.TXT; 115200 without one).
     --to TARGET        broadcast（按广播，默认/default）、ADDR（按指定地址 0-255）、
                        queue:A,B,…（按地址队列）、book（地址簿中勾选的行 / the checked
                        rows of the address book, as "按地址队列").
@@ -45,17 +49,27 @@ COMMANDS
     captions on|off    恢复/关闭字幕 / restore or close the captions (0x19)
     restart            设备重启 / restart the device (0x15)
     delete-power-on    删除开机显示（先询问）/ delete power-on displays (asks first)
-    baud INDEX         修改波特率 / change the devices' baud rate (0x17)
+    baud INDEX|RATE    修改波特率 / change the devices' baud rate (0x17)
+    status             指定设备当前字幕信息 / read one device's status (0x84; --json)
+    page-store         下载静止图文/台标 / store a page, the logo or the temporary page (0x88)
+    scroll-params      滚动参数设置 / set the scroll parameters (0x20; --save: GDCS.txt)
+    identify           读出设备参数 / read the rate, address and version (--json)
+    scan               扫描连接的设备 / which devices of --to book|queue answer (--json)
 
 TEXT
     TEXT 为 "-" 时从标准输入读取（UTF-8）。换行（LF 或 CR LF）即控制台中的换行；
     标准输入末尾的换行也是文字的一部分。
     TEXT "-" reads standard input (UTF-8). A newline (LF or CR LF) is a line break, as
     typed in the console; a trailing newline from standard input is part of the text.
+    以 "-" 开头的文字须在前面加 "--"，否则会被当作选项。
+    A TEXT that begins with "-" needs "--" before it, or it is taken for an option:
+        captionctl scroll -- "-5℃ 降温预警"
 
 EXIT STATUS
     0 已发送 / sent;  1 被拒绝（已显示提示，未发送）/ refused, nothing sent;
-    2 串口错误 / port error;  64 用法错误 / usage error.
+    2 串口错误 / port error;  3 设备无应答 / no answer (status, identify, scan);
+    4 已发送但记录未写入 / sent, but the record could not be written (said on stderr);
+    64 用法错误 / usage error.
 
 EXAMPLES
     captionctl --port COM1 scroll --close-after 30 "今晚八点 新闻联播"
@@ -146,15 +160,16 @@ QString commandHelp(const QString &command)
     删除所有开机显示信息；先询问，只有 --yes 时回答“是”。
     Deletes every power-on display (0x15, sub-code 6). Asks first; only --yes answers Yes.
 )")},
-        {QStringLiteral("baud"), QStringLiteral(R"(captionctl [--baud OLD] baud INDEX
+        {QStringLiteral("baud"), QStringLiteral(R"(captionctl [--baud OLD] baud INDEX|RATE
 
-    让设备改用列表第 INDEX 个波特率（0=1200 … 7=115200），以 --baud 的速率发送，
-    并写入 BTL.TXT。
-    Tells the devices to change to rate INDEX (0 = 1200 … 7 = 115200), sent at the --baud
-    rate, and saves the choice in BTL.TXT as the console does. 0x17.
+    让设备改用列表第 INDEX 个波特率（0=1200 … 7=115200，或直接写速率如 9600），
+    以当前速率（--baud 或 BTL.TXT）发送，并写入 BTL.TXT；之后的命令默认使用新速率。
+    Tells the devices to change to rate INDEX (0 = 1200 … 7 = 115200) or to RATE (9600),
+    sent at the current rate (--baud, else BTL.TXT), and saves the choice in BTL.TXT as
+    the console does; later commands then default to the new rate. 0x17.
 )")},
     };
-    return pages.value(command);
+    return pages.value(command, extraCommandHelp(command));
 }
 
 } // namespace caption::cli

@@ -1,19 +1,22 @@
 #include "cli/captionctl.h"
 
-#include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication application(argc, argv);
+    // Text is drawn in the system's fonts; no window is ever shown, so no display is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
     QFile input;
     if (!input.open(stdin, QIODevice::ReadOnly))
         return caption::cli::Exit::Usage;
-    return caption::cli::runCaptionctl(QCoreApplication::arguments().mid(1), out, err, input,
-                                       QCoreApplication::applicationDirPath());
+    return caption::cli::runCaptionctl(QGuiApplication::arguments().mid(1), out, err, input,
+                                       QGuiApplication::applicationDirPath());
 }

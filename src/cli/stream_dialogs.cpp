@@ -23,6 +23,7 @@ bool StreamDialogs::askYesNo(const QString &text, const QString &, app::MessageI
     m_err << (m_answerYes ? QStringLiteral("(--yes: 是)")
                           : QStringLiteral("(否; --yes answers 是)"))
           << Qt::endl;
+    m_declined = m_declined || !m_answerYes;
     return m_answerYes;
 }
 
@@ -34,7 +35,7 @@ void StreamDialogs::showTimedNotice(const QString &text, const QString &, int)
 QString StreamDialogs::chooseOpenFile(const QString &, const QString &,
                                       const QList<app::FileFilter> &)
 {
-    return {};
+    return m_chosenFile;
 }
 
 } // namespace caption::cli

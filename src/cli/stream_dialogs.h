@@ -2,6 +2,8 @@
 
 #include "app/dialogs.h"
 
+#include <QString>
+
 class QTextStream;
 
 namespace caption::cli {
@@ -22,12 +24,18 @@ public:
     QString chooseOpenFile(const QString &caption, const QString &folder,
                            const QList<app::FileFilter> &filters) override;
 
+    // The file every open-file dialog answers with (--picture); empty: cancelled.
+    void setChosenFile(const QString &path) { m_chosenFile = path; }
     int messagesShown() const { return m_messages; }
+    // A question was answered No: the operation was refused, not failed.
+    bool declinedAny() const { return m_declined; }
 
 private:
     QTextStream &m_err;
     bool m_answerYes;
     int m_messages = 0;
+    bool m_declined = false;
+    QString m_chosenFile;
 };
 
 } // namespace caption::cli

@@ -20,9 +20,10 @@ namespace {
 const QString kErrorTitle = QStringLiteral("错误");
 constexpr int kAutoClosePauseMs = 20;
 
-bool recordText(const store::AppPaths *records, int mode, const QString &text)
+// True when a record was due and could not be written.
+bool recordFailed(const store::AppPaths *records, int mode, const QString &text)
 {
-    return records && store::writeTextRecord(*records, textRecordOf(mode), text);
+    return records && !store::writeTextRecord(*records, textRecordOf(mode), text);
 }
 
 // 0x24 after what was sent: a short pause, then a write of its own.
@@ -51,7 +52,7 @@ SendResult sendScrolling(SerialSession &session, app::Dialogs &dialogs,
     SendResult result;
     result.sent = true;
     result.rememberedText = f.composeText;
-    recordText(records, f.mode, f.composeText);
+    result.recordFailed = recordFailed(records, f.mode, f.composeText);
     const int seconds = secondsValue(f.secondsText);
     if (seconds >= 1) {
         result.countdownSeconds = seconds;
@@ -159,7 +160,7 @@ SendResult dispatchSend(SerialSession &session, app::Dialogs &dialogs,
         result.saveStaticSettings = true;
         if (f.mode == 6 && f.horizontal) {
             result.rememberedText = f.composeText;
-            recordText(records, f.mode, f.composeText);
+            result.recordFailed = recordFailed(records, f.mode, f.composeText);
         }
         if (seconds >= 1) {
             result.countdownSeconds = seconds;
@@ -191,7 +192,7 @@ SendResult dispatchSend(SerialSession &session, app::Dialogs &dialogs,
     if (f.mode == 8 || f.mode == 9) {
         result.rememberedText = f.composeText;
         result.saveStaticSettings = true;
-        recordText(records, f.mode, f.composeText);
+        result.recordFailed = recordFailed(records, f.mode, f.composeText);
     }
     if (seconds >= 1) {
         result.countdownSeconds = seconds;

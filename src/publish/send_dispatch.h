@@ -47,6 +47,7 @@ struct SendResult
     std::optional<QString> rememberedText; // the mode's text to remember
     bool saveStaticSettings = false;
     int countdownSeconds = 0; // a countdown to start when 1 or more
+    bool recordFailed = false; // sent, but the whole-text record could not be written
 };
 
 // The whole-text record of a mode (0, 1, 6, 8, 9), or empty.

@@ -229,20 +229,25 @@ QString statusReportText(const QString &addressText, const QByteArray &head, con
     return r;
 }
 
-std::optional<QString> readStatusReport(SerialSession &session, app::Dialogs &dialogs,
-                                        const QString &addressField)
+std::optional<StatusReply> readStatusReply(SerialSession &session, app::Dialogs &dialogs,
+                                           const QString &addressField, StatusFailure *failure)
 {
+    const auto fail = [failure](StatusFailure why) {
+        if (failure)
+            *failure = why;
+        return std::nullopt;
+    };
     const AddressFieldCheck check = checkAddressField(addressField);
     if (check.value == kEveryDevice) {
         dialogs.showMessage(
             QStringLiteral("这个操作不能为广播地址，只能指定特定设备，请修改指定地址码！"),
             app::emptyTitle(), app::MessageIcon::Error);
-        return std::nullopt;
+        return fail(StatusFailure::Refused);
     }
     if (!check.value) {
         dialogs.showMessage(AddressMessages::FieldInvalid, AddressMessages::ErrorTitle,
                             app::MessageIcon::Error);
-        return std::nullopt;
+        return fail(StatusFailure::Refused);
     }
     int code = session.ensureOpen();
     if (code == PortError::None)
@@ -250,7 +255,7 @@ std::optional<QString> readStatusReport(SerialSession &session, app::Dialogs &di
     if (code != PortError::None) {
         session.closeQuietly();
         session.showCommError(code);
-        return std::nullopt;
+        return fail(StatusFailure::PortError);
     }
     const QString head = session.readReplyHex(3, kHeadLimitMs);
     if (head == QLatin1String("Err")) {
@@ -258,7 +263,7 @@ std::optional<QString> readStatusReport(SerialSession &session, app::Dialogs &di
         dialogs.showMessage(
             QStringLiteral("指定的设备不存在或没连接，请检查指定地址码是否有误或通信是否正常！"),
             app::emptyTitle(), app::MessageIcon::Error);
-        return std::nullopt;
+        return fail(StatusFailure::NoAnswer);
     }
     const QByteArray headBytes = QByteArray::fromHex(head.toLatin1());
     const int length = quint8(headBytes.at(0)) << 8 | quint8(headBytes.at(1));
@@ -267,9 +272,18 @@ std::optional<QString> readStatusReport(SerialSession &session, app::Dialogs &di
     if (body == QLatin1String("Err")) {
         dialogs.showMessage(QStringLiteral("设备回复的字幕信息不完整，请检查通信是否正常！"),
                             app::emptyTitle(), app::MessageIcon::Error);
-        return std::nullopt;
+        return fail(StatusFailure::Incomplete);
     }
-    return statusReportText(addressField, headBytes, QByteArray::fromHex(body.toLatin1()));
+    return StatusReply{headBytes, QByteArray::fromHex(body.toLatin1())};
+}
+
+std::optional<QString> readStatusReport(SerialSession &session, app::Dialogs &dialogs,
+                                        const QString &addressField)
+{
+    const std::optional<StatusReply> reply = readStatusReply(session, dialogs, addressField);
+    if (!reply)
+        return std::nullopt;
+    return statusReportText(addressField, reply->head, reply->body);
 }
 
 } // namespace caption::settings

@@ -29,6 +29,22 @@ QString scrollingMessageText(const QByteArray &codes);
 QString statusReportText(const QString &addressText, const QByteArray &head,
                          const QByteArray &body);
 
+// The two parts of a status reply as they arrived.
+struct StatusReply
+{
+    QByteArray head; // 3 bytes
+    QByteArray body; // the message bytes and the 39-byte status block
+};
+
+// Why no reply came back; the message has been shown.
+enum class StatusFailure { Refused, PortError, NoAnswer, Incomplete };
+
+// Reads the status reply of the device in the address field, or shows the message and says why
+// in `failure`.
+std::optional<StatusReply> readStatusReply(link::SerialSession &session, app::Dialogs &dialogs,
+                                           const QString &addressField,
+                                           StatusFailure *failure = nullptr);
+
 // Reads the status of the device in the address field; the report text, or nothing when a
 // message has been shown instead.
 std::optional<QString> readStatusReport(link::SerialSession &session, app::Dialogs &dialogs,

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "app/popup_list.h"
 #include "cli/captionctl.h"
+#include "cli/saved_rate.h"
 #include "hex.h"
 #include "line_fixture.h"
 #include "marker_frame.h"
@@ -78,6 +79,10 @@ private slots:
     void theProgram();
     void typedValueToTheWire_data();
     void typedValueToTheWire();
+    void rateFollowsTheSavedRateChange();
+    void baudTakesARate();
+    void recordFolderMadeAsTheConsoleDoes();
+    void unwritableRecordIsReported();
 };
 
 void CaptionctlTest::dryRunBytes_data()
@@ -389,6 +394,66 @@ void CaptionctlTest::typedValueToTheWire()
     QCOMPARE(run.exit, fromCaptionctl.isEmpty() ? 1 : 0);
     QCOMPARE(run.err.split('\n').first(), message);
     QCOMPARE(received(), fromCaptionctl);
+}
+
+void CaptionctlTest::rateFollowsTheSavedRateChange()
+{
+    // The rate a command opens the port at: the one the last rate change saved, as the console
+    // restores it; a missing or unreadable BTL.TXT is the default 115200.
+    QTemporaryDir dir;
+    const store::AppPaths paths(dir.path());
+    QCOMPARE(link::SerialSession::baudRateOf(cli::savedBaudCode(paths)), 115200);
+    QCOMPARE(captionctl({"--dry-run", "baud", "9600"}, dir.path()).exit, 0);
+    QVERIFY(paths.ensureSaveFolder());
+    QVERIFY(store::writeText(paths.saveFile("BTL.TXT"), "3"));
+    QCOMPARE(link::SerialSession::baudRateOf(cli::savedBaudCode(paths)), 9600);
+    for (const char *unreadable : {"8", "x", "-1"}) {
+        QVERIFY(store::writeText(paths.saveFile("BTL.TXT"), unreadable));
+        QCOMPARE(cli::savedBaudCode(paths), 7);
+    }
+}
+
+void CaptionctlTest::baudTakesARate()
+{
+    QTemporaryDir dir;
+    // 5A 5B, broadcast, 0x17, A5, the new code 3 (9600).
+    const Run byIndex = captionctl({"--dry-run", "baud", "3"}, dir.path());
+    const Run byRate = captionctl({"--dry-run", "baud", "9600"}, dir.path());
+    QCOMPARE(byIndex.exit, 0);
+    QCOMPARE(byRate.exit, 0);
+    QCOMPARE(byRate.writes(), byIndex.writes());
+    QCOMPARE(byRate.writes(), QList<QByteArray>{hex("5A5BFF17A503")});
+    for (const char *wrong : {"8", "300", "9600.0", ""}) {
+        const Run run = captionctl({"--dry-run", "baud", wrong}, dir.path());
+        QVERIFY2(run.exit == 64, wrong);
+        QVERIFY(run.out.isEmpty());
+    }
+}
+
+void CaptionctlTest::recordFolderMadeAsTheConsoleDoes()
+{
+    // A program folder without savefiles/: the record is written all the same.
+    test::LineFixture f;
+    QVERIFY(f.started);
+    QTemporaryDir bare;
+    const Run run = captionctl({"--port", f.line->portPath(), "scroll", "今晚八点"}, bare.path());
+    QCOMPARE(run.exit, 0);
+    QVERIFY(run.err.isEmpty());
+    QCOMPARE(store::readTextRecord(store::AppPaths(bare.path()), "Fszk_Gdd"),
+             QStringLiteral("今晚八点"));
+}
+
+void CaptionctlTest::unwritableRecordIsReported()
+{
+    test::LineFixture f;
+    QVERIFY(f.started);
+    // A folder where the record file should be: sent, not recorded.
+    QVERIFY(QDir(f.paths.saveFolder()).mkpath("Fszk_Gdd.TXT"));
+    const Run run = captionctl({"--port", f.line->portPath(), "scroll", "AB"}, f.folder.path());
+    QCOMPARE(run.exit, 4);
+    QCOMPARE(run.err.trimmed(), cli::notRecordedMessage(f.paths.saveFile("Fszk_Gdd.TXT")));
+    QVERIFY(run.err.contains("sent, but the record could not be written"));
+    QTRY_COMPARE(f.line->deviceState(0).scrollCodes, hex("A3C1A3C2"));
 }
 
 QTEST_MAIN(CaptionctlTest)

@@ -75,6 +75,7 @@ private slots:
     void queueDecidesWhoApplies();
     void scrollTextAndStatusReply();
     void storesAndCalls();
+    void captionSimProgram_data();
     void captionSimProgram();
     void captionSimRefusesBadDevice();
 };
@@ -187,14 +188,22 @@ void VirtualDeviceTest::storesAndCalls()
     QCOMPARE(s.restarts, 1);
 }
 
+void VirtualDeviceTest::captionSimProgram_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::newRow("version 12") << QStringLiteral("7@9600:12");
+    QTest::newRow("version 0x12") << QStringLiteral("7@9600:0x12");
+}
+
 void VirtualDeviceTest::captionSimProgram()
 {
+    QFETCH(QString, device);
     QTemporaryDir folder;
     const QString link = folder.filePath(QStringLiteral("line"));
     const QString log = folder.filePath(QStringLiteral("sim.log"));
     QProcess sim;
     sim.start(qEnvironmentVariable("CAPTION_SIM"),
-              {QStringLiteral("--device"), QStringLiteral("7@9600:12"), QStringLiteral("--link"),
+              {QStringLiteral("--device"), device, QStringLiteral("--link"),
                link, QStringLiteral("--log"), log});
     QVERIFY(sim.waitForReadyRead(5000));
     QVERIFY(sim.readLine().startsWith("/dev/pts/"));

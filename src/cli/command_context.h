@@ -1,0 +1,32 @@
+#pragma once
+
+#include "link/addressing.h"
+
+class QCommandLineParser;
+class QTextStream;
+
+namespace caption::link {
+class SerialSession;
+}
+namespace caption::store {
+class AppPaths;
+}
+
+namespace caption::cli {
+
+class StreamDialogs;
+
+// What a command works with: the session on the chosen port, the dialogs on standard error,
+// standard output, its own parsed options and arguments, and the global choices.
+struct CommandContext
+{
+    link::SerialSession &session;
+    StreamDialogs &dialogs;
+    QTextStream &out;
+    const QCommandLineParser &parser;
+    const link::AddressingChoice &addressing;
+    const store::AppPaths &paths;
+    bool dryRun = false;
+};
+
+} // namespace caption::cli

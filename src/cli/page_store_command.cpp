@@ -1,0 +1,245 @@
+#include "cli/page_store_command.h"
+
+#include "base/number_fields.h"
+#include "cli/captionctl.h"
+#include "cli/command_context.h"
+#include "cli/stream_dialogs.h"
+#include "cli/usage_error.h"
+#include "convert/selector_lists.h"
+#include "link/serial_session.h"
+#include "publish/panel_lists.h"
+#include "publish/send_dispatch.h"
+#include "publish/static_picture.h"
+#include "store/app_paths.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QTemporaryDir>
+
+namespace caption::cli {
+
+namespace {
+
+QCommandLineOption valueOption(const char *name, const char *value)
+{
+    return QCommandLineOption(QLatin1String(name), QString(), QLatin1String(value));
+}
+
+int listPosition(const QCommandLineParser &parser, const char *name, const QStringList &items,
+                 int fallback)
+{
+    const QString text = parser.value(QLatin1String(name));
+    if (text.isEmpty())
+        return fallback;
+    bool isNumber = false;
+    const int position = text.toInt(&isNumber);
+    if (!isNumber || position < 0 || position >= items.size())
+        throw UsageError{QStringLiteral("--%1 must be a list position 0-%2, not \"%3\"")
+                             .arg(QLatin1String(name))
+                             .arg(items.size() - 1)
+                             .arg(text)};
+    return position;
+}
+
+// LOCATION: 1-12, logo or temporary; the save location byte.
+int location(const QString &text)
+{
+    if (text == QLatin1String("logo"))
+        return publish::SaveLocation::Logo;
+    if (text == QLatin1String("temporary"))
+        return publish::SaveLocation::Temporary;
+    bool isNumber = false;
+    const int page = text.toInt(&isNumber);
+    if (!isNumber || page < 1 || page > 12)
+        throw UsageError{
+            QStringLiteral("LOCATION must be a page 1-12, logo or temporary, not \"%1\"").arg(text)};
+    return page + 1;
+}
+
+// The field values the panel reads before a download; nothing when a check refused (shown).
+std::optional<publish::PictureDownload> download(const CommandContext &c, int where)
+{
+    const QString positionText =
+        c.parser.isSet("position") ? c.parser.value("position") : QStringLiteral("150");
+    const base::FieldCheck position = base::requireValue(
+        base::checkVerticalPosition(positionText, base::PositionField::StaticPanel),
+        base::FieldMessages::PositionRequired);
+    if (position.refused()) {
+        c.dialogs.showMessage(position.message, base::FieldMessages::ErrorTitle,
+                              app::MessageIcon::Error);
+        return std::nullopt;
+    }
+    publish::PictureDownload d;
+    d.params = {listPosition(c.parser, "spacing", publish::lineSpacingItems(),
+                             publish::kDefaultLineSpacing),
+                listPosition(c.parser, "offset", publish::horizontalOffsetItems(),
+                             publish::kDefaultHorizontalOffset),
+                *position.value,
+                listPosition(c.parser, "background", publish::backgroundItems(),
+                             publish::kDefaultBackground),
+                listPosition(c.parser, "brightness", publish::brightnessItems(),
+                             publish::kDefaultBrightness)};
+    d.location = where;
+    d.startUp = c.parser.isSet("power-on");
+    return d;
+}
+
+// The panel's font: the one given, else the first Chinese family of the system's list.
+QString fontFamily(const CommandContext &c)
+{
+    if (c.parser.isSet("font"))
+        return c.parser.value("font");
+    const QStringList families = convert::orderFontFamilies(QFontDatabase::families());
+    const int first = convert::firstChineseFamily(families);
+    return families.value(first);
+}
+
+std::optional<convert::BlockStyle> blockStyle(const CommandContext &c, int lineSpacing)
+{
+    const QString sizeText = c.parser.isSet("size") ? c.parser.value("size") : QStringLiteral("32");
+    const base::FieldCheck size = base::requireValue(
+        base::checkDotSize(sizeText, base::DotSizeField::StaticPanel),
+        base::FieldMessages::DotSizeRequired);
+    if (size.refused()) {
+        c.dialogs.showMessage(size.message, base::FieldMessages::ErrorTitle,
+                              app::MessageIcon::Error);
+        return std::nullopt;
+    }
+    convert::BlockStyle style;
+    style.fontName = fontFamily(c);
+    style.em = *size.value;
+    style.bold = c.parser.isSet("bold");
+    style.lineSpacing = lineSpacing;
+    style.extraHeight =
+        listPosition(c.parser, "extra-height", convert::extraHeightItems(), 0);
+    style.verticalShift = convert::shiftValue(listPosition(
+        c.parser, "vertical-shift", convert::verticalShiftItems(), convert::kShiftOrigin));
+    return style;
+}
+
+int failed(const CommandContext &c)
+{
+    return c.session.lastCommError() != 0 ? Exit::PortError : Exit::Refused;
+}
+
+// The temporary page goes as the send panel's modes 6 and 7 send it.
+int temporary(const CommandContext &c, const store::AppPaths &paths,
+              const publish::PictureDownload &d, const QString &text)
+{
+    publish::SendFields f;
+    f.staticParams = d.params;
+    f.positionText = QString::number(d.params.verticalPosition);
+    if (text.isNull()) {
+        f.mode = 7;
+    } else {
+        const std::optional<convert::BlockStyle> style = blockStyle(c, d.params.lineSpacing);
+        if (!style)
+            return Exit::Refused;
+        f.mode = 6;
+        f.composeText = text;
+        f.dotSizeText = QString::number(style->em);
+        f.renderLines = text.split(QStringLiteral("\r\n"));
+        f.blockStyle = *style;
+    }
+    const publish::SendResult result =
+        publish::dispatchSend(c.session, c.dialogs, &paths, c.addressing, f);
+    if (!result.sent)
+        return failed(c);
+    if (result.recordFailed) {
+        c.out.flush();
+        c.dialogs.showMessage(
+            notRecordedMessage(paths.saveFile(publish::textRecordOf(f.mode) + ".TXT")), {},
+            app::MessageIcon::Error);
+        return Exit::NotRecorded;
+    }
+    return Exit::Sent;
+}
+
+} // namespace
+
+QList<QCommandLineOption> pageStoreOptions()
+{
+    return {valueOption("picture", "file"),    valueOption("offset", "n"),
+            valueOption("position", "n"),      valueOption("background", "n"),
+            valueOption("brightness", "n"),    valueOption("spacing", "n"),
+            valueOption("font", "family"),     valueOption("size", "dots"),
+            valueOption("extra-height", "n"),  valueOption("vertical-shift", "n"),
+            QCommandLineOption("bold"),        QCommandLineOption("power-on")};
+}
+
+QString pageStoreHelp()
+{
+    return QStringLiteral(
+        R"(captionctl page-store LOCATION (TEXT | --picture FILE) [--offset N] [--position N]
+                      [--background N] [--brightness N] [--power-on]
+                      [--font FAMILY] [--size DOTS] [--bold] [--spacing N]
+                      [--extra-height N] [--vertical-shift N]
+
+    编辑静止图文台标：把文字（“字符下载”）或图片文件（“下载图片”）下载到 LOCATION：
+    图文 1-12、logo（台标/角标）或 temporary（临时显示，按发送模式 6 / 7 发送）。
+    页面 1-12 记入 JzPic，之后可用 call-page 调用。0x88。
+    Downloads TEXT drawn in a font ("字符下载") or a picture file ("下载图片") to LOCATION:
+    page 1-12, logo, or temporary (sent as send modes 6 and 7 send it). A page is recorded
+    in JzPic and can then be shown with call-page. 0x88.
+
+    --picture FILE     图片文件（bmp gif jpg ico png），最大 816 x 520 / a picture file
+    --offset N         水平偏移，列表位置 0-72（默认 3）/ horizontal offset
+    --position N       垂直位置，最大 590（默认 150）/ vertical position
+    --background N     背景 0-16（默认 16 = ⒘无背景全透明）/ background list position
+    --brightness N     亮度 0-3（默认 1 = 字符较亮）/ brightness list position
+    --power-on         并设为开机（仅页面）/ also the power-on display (pages only)
+    --font FAMILY      字体（默认系统第一个中文字体）/ font family (default: the first
+                       Chinese family, as the panel)
+    --size DOTS        字符点阵（默认 32）/ dot size (default 32)
+    --bold             粗体 / bold
+    --spacing N        行距 0-16（默认 5）/ line spacing
+    --extra-height N   增高（默认 0）/ extra height list position
+    --vertical-shift N 字符垂直调整列表位置（默认 20 = 0）/ vertical shift list position
+
+    TEXT 为 "-" 时从标准输入读取；以 "-" 开头的文字前加 "--"。
+    TEXT "-" reads standard input; a TEXT beginning with "-" needs "--" before it.
+
+    退出状态 / exit status: 0 已下载 / downloaded;  1 被拒绝 / refused;  2 串口错误 /
+    port error;  64 用法错误 / usage.
+)");
+}
+
+int runPageStore(const CommandContext &c)
+{
+    const QStringList args = c.parser.positionalArguments();
+    const bool picture = c.parser.isSet("picture");
+    if (args.size() != (picture ? 1 : 2))
+        throw UsageError{QStringLiteral("page-store takes LOCATION and TEXT or --picture FILE")};
+    const int where = location(args.first());
+    QString text;
+    if (!picture) {
+        text = args.at(1);
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    } else {
+        c.dialogs.setChosenFile(QFileInfo(c.parser.value("picture")).absoluteFilePath());
+    }
+    const std::optional<publish::PictureDownload> d = download(c, where);
+    if (!d)
+        return Exit::Refused;
+    // A dry run sends the same frames and keeps its records out of the program folder.
+    const QTemporaryDir scratch;
+    const store::AppPaths paths = c.dryRun ? store::AppPaths(scratch.path()) : c.paths;
+    if (where == publish::SaveLocation::Temporary)
+        return temporary(c, paths, *d, picture ? QString() : text);
+
+    bool sent = false;
+    if (picture) {
+        publish::downloadPictureFile(c.session, c.dialogs, paths, c.addressing, *d, &sent);
+    } else {
+        const std::optional<convert::BlockStyle> style = blockStyle(c, d->params.lineSpacing);
+        if (!style)
+            return Exit::Refused;
+        publish::downloadTextPicture(c.session, c.dialogs, paths, c.addressing, text,
+                                     text.split(QStringLiteral("\r\n")), *style, *d, &sent);
+    }
+    return sent ? Exit::Sent : failed(c);
+}
+
+} // namespace caption::cli

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QCommandLineOption>
+#include <QList>
+
+namespace caption::cli {
+
+struct CommandContext;
+
+// page-store: the static-picture panel's "字符下载" and "下载图片" (send modes 6 and 7 for
+// the temporary page).
+QList<QCommandLineOption> pageStoreOptions();
+QString pageStoreHelp();
+int runPageStore(const CommandContext &context);
+
+} // namespace caption::cli

@@ -1,0 +1,116 @@
+#include "cli/scroll_params_command.h"
+
+#include "cli/captionctl.h"
+#include "cli/command_context.h"
+#include "cli/stream_dialogs.h"
+#include "cli/usage_error.h"
+#include "link/serial_session.h"
+#include "settings/scroll_params.h"
+#include "store/app_paths.h"
+
+#include <QCommandLineParser>
+#include <QTemporaryDir>
+
+namespace caption::cli {
+
+namespace {
+
+using settings::ScrollList;
+
+struct ListOption
+{
+    const char *name;
+    ScrollList list;
+};
+
+constexpr ListOption kListOptions[] = {
+    {"repetitions", settings::Repetitions}, {"brightness", settings::Brightness},
+    {"background", settings::Background},   {"bar-top", settings::BarTop},
+    {"bar-bottom", settings::BarBottom},    {"speed", settings::Speed},
+    {"offset", settings::HorizontalOffset},
+};
+
+// A list option: the position of an entry of the panel's list.
+int listPosition(const QCommandLineParser &parser, const ListOption &option, int current)
+{
+    const QString text = parser.value(option.name);
+    if (text.isEmpty())
+        return current;
+    const int last = int(settings::scrollListItems(option.list).size()) - 1;
+    bool isNumber = false;
+    const int position = text.toInt(&isNumber);
+    if (!isNumber || position < 0 || position > last)
+        throw UsageError{QStringLiteral("--%1 must be a list position 0-%2, not \"%3\"")
+                             .arg(QLatin1String(option.name))
+                             .arg(last)
+                             .arg(text)};
+    return position;
+}
+
+} // namespace
+
+QList<QCommandLineOption> scrollParamsOptions()
+{
+    QList<QCommandLineOption> options;
+    for (const ListOption &o : kListOptions)
+        options << QCommandLineOption(QLatin1String(o.name), QString(), QStringLiteral("n"));
+    options << QCommandLineOption(QStringLiteral("position"), QString(), QStringLiteral("n"))
+            << QCommandLineOption(QStringLiteral("interval"), QString(), QStringLiteral("s"))
+            << QCommandLineOption(QStringLiteral("save"));
+    return options;
+}
+
+QString scrollParamsHelp()
+{
+    return QStringLiteral(
+        R"(captionctl scroll-params [--repetitions N] [--position N] [--brightness N]
+                         [--background N] [--bar-top N] [--bar-bottom N] [--speed N]
+                         [--offset N] [--interval S] [--save]
+
+    滚动参数设置的“设置参数”（0x20）。未给出的列表取面板打开时的值（GDCS.txt，
+    没有时为内置默认值）；列表选项为列表位置（从 0 起）。
+    The scroll-parameter panel's "设置参数" (0x20). A list not given takes the value the
+    panel opens with (GDCS.txt, or the built-in defaults); a list option is the position
+    of the entry in the panel's list, from 0.
+
+    --repetitions N    滚动次数 0-24（0 = 1次 … 19 = 20次，20-23 = 30/40/50/100次，
+                       24 = 不停滚动；默认 24）/ repetitions (default 24, endless)
+    --position N       滚动垂直位置，最大 590（默认 400）/ vertical position (default 400)
+    --brightness N     字符亮度 0-4（最亮、较亮、较暗、最暗、黄色字符；默认 2）
+    --background N     背景条效果 0-16（默认 0 = ⒈蓝透明背景A）/ background bar
+    --bar-top N        背景条上部高度 0-45（默认 8）/ bar top height
+    --bar-bottom N     背景条下部高度 0-45（默认 22）/ bar bottom height
+    --speed N          滚动速度 0-15（0 最快 … 15 最慢，默认 8）/ speed
+    --offset N         水平偏移 0-63（默认 1；发送 N×4）/ horizontal offset, sent as N x 4
+    --interval S       循环间歇时间 0-60000 秒（默认 30）/ cycle interval in seconds
+    --save             “保存”：写入 GDCS.txt，设备也保存 / "保存": writes GDCS.txt and
+                       tells the devices to keep them (else they are not kept)
+
+    --dry-run 打印两帧，不写 GDCS.txt / prints both frames and writes no GDCS.txt.
+
+    退出状态 / exit status: 0 已发送 / sent;  1 被拒绝 / refused;  2 串口错误 /
+    port error;  64 用法错误 / usage.
+)");
+}
+
+int runScrollParams(const CommandContext &c)
+{
+    if (!c.parser.positionalArguments().isEmpty())
+        throw UsageError{QStringLiteral("scroll-params takes no arguments")};
+    settings::ScrollParams params = settings::loadScrollParams(c.paths, settings::ScrollParams{});
+    for (const ListOption &o : kListOptions)
+        params.lists[o.list] = listPosition(c.parser, o, params.lists[o.list]);
+    if (c.parser.isSet("position"))
+        params.verticalPosition = c.parser.value("position");
+    if (c.parser.isSet("interval"))
+        params.cycleInterval = c.parser.value("interval");
+    params.save = c.parser.isSet("save");
+    // A dry run sends the same frames and keeps GDCS.txt out of the program folder.
+    const QTemporaryDir scratch;
+    const store::AppPaths paths = c.dryRun ? store::AppPaths(scratch.path()) : c.paths;
+    if (settings::applyScrollParams(c.session, c.dialogs, paths, c.addressing, params))
+        return Exit::Sent;
+    return c.session.lastCommError() != 0 ? Exit::PortError : Exit::Refused;
+}
+
+} // namespace caption::cli
