@@ -21,7 +21,7 @@ struct CaptionctlRun
             bytes << QByteArray::fromHex(line.toLatin1());
         return bytes;
     }
-    QString firstErrorLine() const { return err.split('\n').first(); }
+    QString firstErrorLine() const { return err.split(QLatin1Char('\n')).first().trimmed(); }
 };
 
 inline CaptionctlRun runCaptionctl(const QStringList &arguments, const QString &dataDir,

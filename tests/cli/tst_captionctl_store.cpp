@@ -1,0 +1,129 @@
+#include "captionctl_run.h"
+#include "hex.h"
+#include "line_fixture.h"
+#include "marker_frame.h"
+
+#include <QImage>
+#include <QTest>
+
+using namespace caption;
+using test::hex;
+using test::runCaptionctl;
+
+namespace {
+
+// A picture of w x h dots, black on white in its left half.
+QString writePicture(const QString &folder, int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w / 2; ++x)
+            image.setPixel(x, y, qRgb(0, 0, 0));
+    const QString path = folder + QStringLiteral("/station.png");
+    image.save(path);
+    return path;
+}
+
+QByteArray received(test::LineFixture &f)
+{
+    QList<QByteArray> frames = test::framesThroughMarker(f);
+    if (frames.isEmpty() || frames.takeLast() != test::markerFrame())
+        return "no marker";
+    return frames.join();
+}
+
+} // namespace
+
+// The commands that store content in the devices, through a dry run and the virtual device.
+class CaptionctlStoreTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pagePicture_data();
+    void pagePicture();
+    void pageRefusals_data();
+    void pageRefusals();
+};
+
+void CaptionctlStoreTest::pagePicture_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("header");
+    // 5A 5B FF 88, width / 8, height, offset 3, position 150, style (brightness x 32 +
+    // background), location, queue count, start-up flag.
+    QTest::newRow("page 3, background 1")
+        << QStringList{"page-store", "3", "--background", "1"}
+        << hex("5A5BFF88080020030096210400" "00");
+    QTest::newRow("page 12 at power-on")
+        << QStringList{"page-store", "12", "--power-on", "--position", "0", "--offset", "72"}
+        << hex("5A5BFF88080020480000300D00" "01");
+    QTest::newRow("logo, power-on ignored")
+        << QStringList{"page-store", "logo", "--power-on"}
+        << hex("5A5BFF88080020030096300000" "00");
+    QTest::newRow("queue 1, 2, 3")
+        << QStringList{"--to", "queue:1,2,3", "page-store", "3", "--background", "1"}
+        << hex("5A5BFF88080020030096210403" "00" "010203");
+}
+
+void CaptionctlStoreTest::pagePicture()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, header);
+    QTemporaryDir pictures;
+    const QString picture = writePicture(pictures.path(), 64, 32);
+    const QStringList withPicture = arguments + QStringList{"--picture", picture};
+
+    QTemporaryDir dir;
+    const auto dryRun = runCaptionctl(QStringList{"--dry-run"} + withPicture, dir.path());
+    QCOMPARE(dryRun.exit, 0);
+    const QByteArray written = dryRun.writes().join();
+    QCOMPARE(written.left(header.size()), header);
+    // 64 x 32 dots, eight to a byte; the left half dark, the right half lit.
+    const QByteArray dots = written.mid(header.size());
+    QCOMPARE(dots.size(), 256);
+    QCOMPARE(dots.left(8), hex("FFFFFFFF00000000"));
+    QVERIFY(!QFile::exists(dir.filePath("savefiles/JzPic.TXT")));
+
+    test::LineFixture f;
+    QVERIFY(f.started);
+    const auto run =
+        runCaptionctl(QStringList{"--port", f.line->portPath()} + withPicture, f.folder.path());
+    QCOMPARE(run.exit, 0);
+    QCOMPARE(run.firstErrorLine(), QStringLiteral("下载完毕！"));
+    QCOMPARE(received(f), written);
+}
+
+void CaptionctlStoreTest::pageRefusals_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("position 600") << QStringList{"page-store", "3", "--position", "600"}
+                                  << "Pal制式取值范围最大值为590，Ntsc制式取值范围最大值为490";
+    QTest::newRow("position empty") << QStringList{"page-store", "3", "--position", ""}
+                                    << "垂直位置必须为0-590的十进制数";
+    QTest::newRow("empty book")
+        << QStringList{"--to", "book", "page-store", "3"}
+        << "你选择了“按地址队列”发送方式，但尚未编辑设备地址，或没有选择对象地址！";
+}
+
+void CaptionctlStoreTest::pageRefusals()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    QTemporaryDir pictures;
+    const QString picture = writePicture(pictures.path(), 64, 32);
+    test::LineFixture f;
+    QVERIFY(f.started);
+    const auto run = runCaptionctl(QStringList{"--port", f.line->portPath()} + arguments +
+                                       QStringList{"--picture", picture},
+                                   f.folder.path());
+    QCOMPARE(run.exit, 1);
+    QCOMPARE(run.firstErrorLine(), message);
+    QCOMPARE(received(f), QByteArray());
+    QVERIFY(!QFile::exists(f.paths.saveFile("JzPic.TXT")));
+}
+
+QTEST_MAIN(CaptionctlStoreTest)
+#include "tst_captionctl_store.moc"
