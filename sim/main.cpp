@@ -61,8 +61,9 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     const QCommandLineOption deviceOption(
         QStringLiteral("device"),
-        QStringLiteral("A device: address 0-254, rate, optional firmware version in hex, 12 or 0x12 "
-                       "(repeatable; default 0@115200:10)."),
+        QStringLiteral(
+            "A device: address 0-254, rate, optional firmware version in hex, 12 or 0x12 "
+            "(repeatable; default 0@115200:10)."),
         QStringLiteral("ADDR@RATE[:VERSION]"));
     const QCommandLineOption linkOption(QStringLiteral("link"),
                                         QStringLiteral("Keep a symlink to the port at PATH."),

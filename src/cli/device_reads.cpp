@@ -148,7 +148,8 @@ QString statusHelp()
     --dry-run 打印请求；没有设备应答，退出状态 3。
     --dry-run prints the request; nothing answers it, exit status 3.
 
-)") + kJsonFields + QStringLiteral(R"(
+)") + kJsonFields +
+           QStringLiteral(R"(
     退出状态 / exit status: 0 已读出 / read;  1 被拒绝 / refused;  2 串口错误 / port error;
     3 设备无应答 / no answer (or an incomplete reply);  64 用法错误 / usage.
 )");

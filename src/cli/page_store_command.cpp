@@ -53,7 +53,8 @@ int location(const QString &text)
     const int page = text.toInt(&isNumber);
     if (!isNumber || page < 1 || page > 12)
         throw UsageError{
-            QStringLiteral("LOCATION must be a page 1-12, logo or temporary, not \"%1\"").arg(text)};
+            QStringLiteral("LOCATION must be a page 1-12, logo or temporary, not \"%1\"")
+                .arg(text)};
     return page + 1;
 }
 
@@ -98,9 +99,9 @@ QString fontFamily(const CommandContext &c)
 std::optional<convert::BlockStyle> blockStyle(const CommandContext &c, int lineSpacing)
 {
     const QString sizeText = c.parser.isSet("size") ? c.parser.value("size") : QStringLiteral("32");
-    const base::FieldCheck size = base::requireValue(
-        base::checkDotSize(sizeText, base::DotSizeField::StaticPanel),
-        base::FieldMessages::DotSizeRequired);
+    const base::FieldCheck size =
+        base::requireValue(base::checkDotSize(sizeText, base::DotSizeField::StaticPanel),
+                           base::FieldMessages::DotSizeRequired);
     if (size.refused()) {
         c.dialogs.showMessage(size.message, base::FieldMessages::ErrorTitle,
                               app::MessageIcon::Error);
@@ -111,8 +112,7 @@ std::optional<convert::BlockStyle> blockStyle(const CommandContext &c, int lineS
     style.em = *size.value;
     style.bold = c.parser.isSet("bold");
     style.lineSpacing = lineSpacing;
-    style.extraHeight =
-        listPosition(c.parser, "extra-height", convert::extraHeightItems(), 0);
+    style.extraHeight = listPosition(c.parser, "extra-height", convert::extraHeightItems(), 0);
     style.verticalShift = convert::shiftValue(listPosition(
         c.parser, "vertical-shift", convert::verticalShiftItems(), convert::kShiftOrigin));
     return style;
@@ -160,12 +160,12 @@ int temporary(const CommandContext &c, const store::AppPaths &paths,
 
 QList<QCommandLineOption> pageStoreOptions()
 {
-    return {valueOption("picture", "file"),    valueOption("offset", "n"),
-            valueOption("position", "n"),      valueOption("background", "n"),
-            valueOption("brightness", "n"),    valueOption("spacing", "n"),
-            valueOption("font", "family"),     valueOption("size", "dots"),
-            valueOption("extra-height", "n"),  valueOption("vertical-shift", "n"),
-            QCommandLineOption("bold"),        QCommandLineOption("power-on")};
+    return {valueOption("picture", "file"),   valueOption("offset", "n"),
+            valueOption("position", "n"),     valueOption("background", "n"),
+            valueOption("brightness", "n"),   valueOption("spacing", "n"),
+            valueOption("font", "family"),    valueOption("size", "dots"),
+            valueOption("extra-height", "n"), valueOption("vertical-shift", "n"),
+            QCommandLineOption("bold"),       QCommandLineOption("power-on")};
 }
 
 QString pageStoreHelp()

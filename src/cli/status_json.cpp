@@ -38,7 +38,9 @@ QJsonObject statusJson(int address, const settings::StatusReply &reply, const QS
     const int font = quint8(reply.head.at(2));
     return QJsonObject{
         {"address", address},
-        {"font", font == 0 ? QJsonValue("large") : font == 1 ? QJsonValue("small") : font},
+        {"font", font == 0   ? QJsonValue("large")
+                 : font == 1 ? QJsonValue("small")
+                             : font},
         {"message", settings::scrollingMessageText(reply.body.left(length))},
         {"characters", length / 2.0},
         {"lastOperation", word(36)},

@@ -46,7 +46,7 @@ struct SendResult
     bool sent = false;
     std::optional<QString> rememberedText; // the mode's text to remember
     bool saveStaticSettings = false;
-    int countdownSeconds = 0; // a countdown to start when 1 or more
+    int countdownSeconds = 0;  // a countdown to start when 1 or more
     bool recordFailed = false; // sent, but the whole-text record could not be written
 };
 

@@ -83,6 +83,7 @@ private slots:
     void baudTakesARate();
     void recordFolderMadeAsTheConsoleDoes();
     void unwritableRecordIsReported();
+    void textBeginningWithADash();
 };
 
 void CaptionctlTest::dryRunBytes_data()
@@ -454,6 +455,19 @@ void CaptionctlTest::unwritableRecordIsReported()
     QCOMPARE(run.err.trimmed(), cli::notRecordedMessage(f.paths.saveFile("Fszk_Gdd.TXT")));
     QVERIFY(run.err.contains("sent, but the record could not be written"));
     QTRY_COMPARE(f.line->deviceState(0).scrollCodes, hex("A3C1A3C2"));
+}
+
+void CaptionctlTest::textBeginningWithADash()
+{
+    QTemporaryDir dir;
+    const Run help = captionctl({"--help"}, dir.path());
+    QVERIFY(help.out.contains(QStringLiteral("needs \"--\" before it")));
+    QVERIFY(help.out.contains(QStringLiteral("captionctl scroll -- \"-5℃ 降温预警\"")));
+    // Without "--" the text is taken for an option; with it, the text is sent.
+    QCOMPARE(captionctl({"--dry-run", "scroll", "-5"}, dir.path()).exit, 64);
+    const Run run = captionctl({"--dry-run", "scroll", "--", "-5"}, dir.path());
+    QCOMPARE(run.exit, 0);
+    QCOMPARE(run.writes().last(), hex("A3ADA3B5"));
 }
 
 QTEST_MAIN(CaptionctlTest)

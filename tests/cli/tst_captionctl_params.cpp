@@ -34,12 +34,31 @@ void CaptionctlParamsTest::scrollParams_data()
         << QStringList{"scroll-params"}
         << QList<QByteArray>{hex("5A5BFF2000"), hex("1A01900200081608040000001E")};
     QTest::newRow("yellow, once, offset 63, 60000 s, saved")
-        << QStringList{"scroll-params", "--repetitions", "0", "--brightness", "4", "--offset",
-                       "63", "--interval", "60000", "--save"}
+        << QStringList{"scroll-params",
+                       "--repetitions",
+                       "0",
+                       "--brightness",
+                       "4",
+                       "--offset",
+                       "63",
+                       "--interval",
+                       "60000",
+                       "--save"}
         << QList<QByteArray>{hex("5A5BFF2000"), hex("020190030D081608FC0001EA60")};
     QTest::newRow("30 times, position 0, to queue 3, 7")
-        << QStringList{"--to", "queue:3,7", "scroll-params", "--repetitions", "20", "--position",
-                       "0", "--speed", "15", "--bar-top", "45", "--background", "16"}
+        << QStringList{"--to",
+                       "queue:3,7",
+                       "scroll-params",
+                       "--repetitions",
+                       "20",
+                       "--position",
+                       "0",
+                       "--speed",
+                       "15",
+                       "--bar-top",
+                       "45",
+                       "--background",
+                       "16"}
         << QList<QByteArray>{hex("5A5BFF20020307"), hex("16000002102D160F040000001E")};
 }
 

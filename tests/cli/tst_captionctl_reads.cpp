@@ -80,8 +80,7 @@ void CaptionctlReadsTest::statusJson()
     test::LineFixture f;
     QVERIFY(f.started);
     const QStringList port{"--port", f.line->portPath()};
-    QCOMPARE(runCaptionctl(port + QStringList{"scroll", "--small", "AB"}, f.folder.path()).exit,
-             0);
+    QCOMPARE(runCaptionctl(port + QStringList{"scroll", "--small", "AB"}, f.folder.path()).exit, 0);
     const auto run =
         runCaptionctl(port + QStringList{"--to", "1", "status", "--json"}, f.folder.path());
     QCOMPARE(run.exit, 0);
@@ -168,8 +167,8 @@ void CaptionctlReadsTest::identify()
     QCOMPARE(store::readFirstLine(f.paths.saveFile("BTL.TXT")), std::optional<QString>("3"));
 
     // The plain form, at the rate now saved.
-    const auto plain = runCaptionctl({"--port", f.line->portPath(), "--yes", "identify"},
-                                     f.folder.path());
+    const auto plain =
+        runCaptionctl({"--port", f.line->portPath(), "--yes", "identify"}, f.folder.path());
     QCOMPARE(plain.exit, 0);
     QCOMPARE(plain.out, QStringLiteral("rate 9600\naddress 7\nversion 12\n"));
 }
@@ -189,8 +188,7 @@ void CaptionctlReadsTest::identifyAskedFirst()
 void CaptionctlReadsTest::scan()
 {
     // The read-address request to each queued address: 5A 5B, address, 12 00 00.
-    const QList<QByteArray> requests{hex("5A5B01120000"), hex("5A5B03120000"),
-                                     hex("5A5B07120000")};
+    const QList<QByteArray> requests{hex("5A5B01120000"), hex("5A5B03120000"), hex("5A5B07120000")};
     QTemporaryDir dir;
     const auto dryRun = runCaptionctl({"--dry-run", "--to", "queue:1,3,7", "scan"}, dir.path());
     QCOMPARE(dryRun.exit, 3);
@@ -211,8 +209,8 @@ void CaptionctlReadsTest::scan()
     QCOMPARE(json.value("found").toArray(), QJsonArray({1, 7}));
     QCOMPARE(runCaptionctl(arguments, f.folder.path()).out, QStringLiteral("1\n7\n"));
 
-    const auto nobody = runCaptionctl(
-        {"--port", f.line->portPath(), "--to", "queue:4", "scan"}, f.folder.path());
+    const auto nobody =
+        runCaptionctl({"--port", f.line->portPath(), "--to", "queue:4", "scan"}, f.folder.path());
     QCOMPARE(nobody.exit, 3);
     QVERIFY(nobody.out.isEmpty());
 }
@@ -225,8 +223,9 @@ void CaptionctlReadsTest::scanRefusals()
     const auto run =
         runCaptionctl({"--port", f.line->portPath(), "--to", "book", "scan"}, f.folder.path());
     QCOMPARE(run.exit, 1);
-    QCOMPARE(run.firstErrorLine(),
-             QStringLiteral("你选择了“按地址队列”发送方式，但尚未编辑设备地址，或没有选择对象地址！"));
+    QCOMPARE(
+        run.firstErrorLine(),
+        QStringLiteral("你选择了“按地址队列”发送方式，但尚未编辑设备地址，或没有选择对象地址！"));
     QCOMPARE(test::framesThroughMarker(f), QList<QByteArray>{test::markerFrame()});
     // One address is not a scan.
     QCOMPARE(runCaptionctl({"--dry-run", "--to", "3", "scan"}, f.folder.path()).exit, 64);

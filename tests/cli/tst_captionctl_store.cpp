@@ -53,18 +53,21 @@ void CaptionctlStoreTest::pagePicture_data()
     QTest::addColumn<QByteArray>("header");
     // 5A 5B FF 88, width / 8, height, offset 3, position 150, style (brightness x 32 +
     // background), location, queue count, start-up flag.
-    QTest::newRow("page 3, background 1")
-        << QStringList{"page-store", "3", "--background", "1"}
-        << hex("5A5BFF88080020030096210400" "00");
+    QTest::newRow("page 3, background 1") << QStringList{"page-store", "3", "--background", "1"}
+                                          << hex("5A5BFF88080020030096210400"
+                                                 "00");
     QTest::newRow("page 12 at power-on")
         << QStringList{"page-store", "12", "--power-on", "--position", "0", "--offset", "72"}
-        << hex("5A5BFF88080020480000300D00" "01");
-    QTest::newRow("logo, power-on ignored")
-        << QStringList{"page-store", "logo", "--power-on"}
-        << hex("5A5BFF88080020030096300000" "00");
+        << hex("5A5BFF88080020480000300D00"
+               "01");
+    QTest::newRow("logo, power-on ignored") << QStringList{"page-store", "logo", "--power-on"}
+                                            << hex("5A5BFF88080020030096300000"
+                                                   "00");
     QTest::newRow("queue 1, 2, 3")
         << QStringList{"--to", "queue:1,2,3", "page-store", "3", "--background", "1"}
-        << hex("5A5BFF88080020030096210403" "00" "010203");
+        << hex("5A5BFF88080020030096210403"
+               "00"
+               "010203");
 }
 
 void CaptionctlStoreTest::pagePicture()
@@ -101,8 +104,8 @@ void CaptionctlStoreTest::pageRefusals_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("position 600") << QStringList{"page-store", "3", "--position", "600"}
                                   << "Pal制式取值范围最大值为590，Ntsc制式取值范围最大值为490";
-    QTest::newRow("position empty") << QStringList{"page-store", "3", "--position", ""}
-                                    << "垂直位置必须为0-590的十进制数";
+    QTest::newRow("position empty")
+        << QStringList{"page-store", "3", "--position", ""} << "垂直位置必须为0-590的十进制数";
     QTest::newRow("empty book")
         << QStringList{"--to", "book", "page-store", "3"}
         << "你选择了“按地址队列”发送方式，但尚未编辑设备地址，或没有选择对象地址！";

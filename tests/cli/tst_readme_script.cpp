@@ -21,9 +21,9 @@ void ReadmeScriptTest::pageCallStatus()
 {
     QFile readme(QStringLiteral(README_PATH));
     QVERIFY(readme.open(QIODevice::ReadOnly));
-    const QRegularExpression block(QStringLiteral(
-        "<!-- script: page-call-status -->\\s*```sh\\n(.*?)```"),
-                                   QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression block(
+        QStringLiteral("<!-- script: page-call-status -->\\s*```sh\\n(.*?)```"),
+        QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = block.match(QString::fromUtf8(readme.readAll()));
     QVERIFY(match.hasMatch());
 

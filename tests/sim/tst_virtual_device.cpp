@@ -203,8 +203,8 @@ void VirtualDeviceTest::captionSimProgram()
     const QString log = folder.filePath(QStringLiteral("sim.log"));
     QProcess sim;
     sim.start(qEnvironmentVariable("CAPTION_SIM"),
-              {QStringLiteral("--device"), device, QStringLiteral("--link"),
-               link, QStringLiteral("--log"), log});
+              {QStringLiteral("--device"), device, QStringLiteral("--link"), link,
+               QStringLiteral("--log"), log});
     QVERIFY(sim.waitForReadyRead(5000));
     QVERIFY(sim.readLine().startsWith("/dev/pts/"));
 
