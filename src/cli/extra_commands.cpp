@@ -34,6 +34,7 @@ const QList<ExtraCommand> &commands()
         {"scan", flags({"json"}), scanHelp(), runScan},
         {"scroll-params", scrollParamsOptions(), scrollParamsHelp(), runScrollParams},
         {"page-store", pageStoreOptions(), pageStoreHelp(), runPageStore},
+        {"page-params", pageParamsOptions(), pageParamsHelp(), runPageParams},
     };
     return list;
 }

@@ -52,6 +52,7 @@ COMMANDS
     baud INDEX|RATE    修改波特率 / change the devices' baud rate (0x17)
     status             指定设备当前字幕信息 / read one device's status (0x84; --json)
     page-store         下载静止图文/台标 / store a page, the logo or the temporary page (0x88)
+    page-params        修改参数 / change a stored page's display parameters (0x8B)
     scroll-params      滚动参数设置 / set the scroll parameters (0x20; --save: GDCS.txt)
     identify           读出设备参数 / read the rate, address and version (--json)
     scan               扫描连接的设备 / which devices of --to book|queue answer (--json)

@@ -29,6 +29,9 @@ QCommandLineOption valueOption(const char *name, const char *value)
 int listPosition(const QCommandLineParser &parser, const char *name, const QStringList &items,
                  int fallback)
 {
+    // Only options given: a command without this one must not ask the parser about it.
+    if (!parser.optionNames().contains(QLatin1String(name)))
+        return fallback;
     const QString text = parser.value(QLatin1String(name));
     if (text.isEmpty())
         return fallback;
@@ -82,7 +85,7 @@ std::optional<publish::PictureDownload> download(const CommandContext &c, int wh
                 listPosition(c.parser, "brightness", publish::brightnessItems(),
                              publish::kDefaultBrightness)};
     d.location = where;
-    d.startUp = c.parser.isSet("power-on");
+    d.startUp = c.parser.optionNames().contains(QStringLiteral("power-on"));
     return d;
 }
 
@@ -240,6 +243,51 @@ int runPageStore(const CommandContext &c)
                                      text.split(QStringLiteral("\r\n")), *style, *d, &sent);
     }
     return sent ? Exit::Sent : failed(c);
+}
+
+QList<QCommandLineOption> pageParamsOptions()
+{
+    return {valueOption("offset", "n"), valueOption("position", "n"),
+            valueOption("background", "n"), valueOption("brightness", "n"),
+            QCommandLineOption("no-save")};
+}
+
+QString pageParamsHelp()
+{
+    return QStringLiteral(
+        R"(captionctl page-params LOCATION [--offset N] [--position N] [--background N]
+                       [--brightness N] [--no-save]
+
+    修改参数：改变已存图文 1-12 或临时显示（temporary）的显示参数，不重新下载。0x8B。
+    台标（logo）不能单独修改，显示控制台的提示。
+    Changes the display parameters of stored page 1-12 or of the temporary page without
+    downloading it again ("修改参数", 0x8B). The logo cannot be changed on its own: the
+    console's message is shown.
+
+    --offset N         水平偏移 0-72（默认 3）/ horizontal offset list position
+    --position N       垂直位置，最大 590（默认 150）/ vertical position
+    --background N     背景 0-16（默认 16）/ background list position
+    --brightness N     亮度 0-3（默认 1）/ brightness list position
+    --no-save          不勾选“保存”（页面默认保存）/ "保存" unticked (pages are saved
+                       by default, as the panel starts ticked)
+
+    退出状态 / exit status: 0 已发送 / sent;  1 被拒绝 / refused;  2 串口错误 /
+    port error;  64 用法错误 / usage.
+)");
+}
+
+int runPageParams(const CommandContext &c)
+{
+    const QStringList args = c.parser.positionalArguments();
+    if (args.size() != 1)
+        throw UsageError{QStringLiteral("page-params takes LOCATION")};
+    const int where = location(args.first());
+    std::optional<publish::PictureDownload> d = download(c, where);
+    if (!d)
+        return Exit::Refused;
+    d->save = !c.parser.isSet("no-save");
+    return publish::changeDisplayParams(c.session, c.dialogs, c.addressing, *d) ? Exit::Sent
+                                                                                : failed(c);
 }
 
 } // namespace caption::cli

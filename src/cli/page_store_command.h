@@ -13,4 +13,9 @@ QList<QCommandLineOption> pageStoreOptions();
 QString pageStoreHelp();
 int runPageStore(const CommandContext &context);
 
+// page-params: the same panel's "修改参数" for a stored page or the temporary page.
+QList<QCommandLineOption> pageParamsOptions();
+QString pageParamsHelp();
+int runPageParams(const CommandContext &context);
+
 } // namespace caption::cli

@@ -45,6 +45,9 @@ private slots:
     void pagePicture();
     void pageRefusals_data();
     void pageRefusals();
+    void pageParams_data();
+    void pageParams();
+    void logoParamsRefused();
 };
 
 void CaptionctlStoreTest::pagePicture_data()
@@ -126,6 +129,54 @@ void CaptionctlStoreTest::pageRefusals()
     QCOMPARE(run.firstErrorLine(), message);
     QCOMPARE(received(f), QByteArray());
     QVERIFY(!QFile::exists(f.paths.saveFile("JzPic.TXT")));
+}
+
+void CaptionctlStoreTest::pageParams_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("frame");
+    // 5A 5B, address, 8B, offset, position, style, location, queue count, save flag.
+    QTest::newRow("page 1 saved") << QStringList{"page-params", "1"}
+                                  << hex("5A5BFF8B0300963002"
+                                         "0001");
+    QTest::newRow("page 12 not saved, to 7")
+        << QStringList{"--to",         "7", "page-params",  "12", "--no-save", "--position", "590",
+                       "--brightness", "3", "--background", "0"}
+        << hex("5A5B078B03024E600D"
+               "0000");
+    QTest::newRow("temporary never saved")
+        << QStringList{"page-params", "temporary", "--offset", "0"}
+        << hex("5A5BFF8B0000963001"
+               "0000");
+}
+
+void CaptionctlStoreTest::pageParams()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, frame);
+    QTemporaryDir dir;
+    const auto dryRun = runCaptionctl(QStringList{"--dry-run"} + arguments, dir.path());
+    QCOMPARE(dryRun.exit, 0);
+    QVERIFY(dryRun.err.isEmpty());
+    QCOMPARE(dryRun.writes().join(), frame);
+
+    test::LineFixture f;
+    QVERIFY(f.started);
+    const auto run =
+        runCaptionctl(QStringList{"--port", f.line->portPath()} + arguments, f.folder.path());
+    QCOMPARE(run.exit, 0);
+    QCOMPARE(received(f), frame);
+}
+
+void CaptionctlStoreTest::logoParamsRefused()
+{
+    test::LineFixture f;
+    QVERIFY(f.started);
+    const auto run =
+        runCaptionctl({"--port", f.line->portPath(), "page-params", "logo"}, f.folder.path());
+    QCOMPARE(run.exit, 1);
+    QCOMPARE(run.firstErrorLine(), QStringLiteral("台标、角标不能单独修改显示参数。"));
+    QCOMPARE(received(f), QByteArray());
 }
 
 QTEST_MAIN(CaptionctlStoreTest)
