@@ -48,6 +48,11 @@ bool InProcessLine::start(QString *error)
                                  m_frames.append(frame);
                                  m_log.append(line);
                              });
+            QObject::connect(m_line, &VirtualLine::frameCut, m_line,
+                             [this](const QByteArray &, const QString &line) {
+                                 QMutexLocker lock(&m_mutex);
+                                 m_log.append(line);
+                             });
             QObject::connect(m_line, &VirtualLine::lineRestored, m_line, [this] {
                 QMutexLocker lock(&m_mutex);
                 m_restored = true;

@@ -26,6 +26,7 @@ struct LineOptions
     int replyDelayMs = 5;       // a device's turnaround before it answers
     int bodyDelayMs = 20;       // between the head and the body of the status reply
     int reconnectDelayMs = 300; // after a drop, the line comes back this much later
+    int silenceMs = 200;        // a frame still incomplete after this much silence is cut
 };
 
 // A line of caption devices on a pseudo-terminal. The console opens the slave side as a
@@ -56,13 +57,16 @@ public:
 
 signals:
     void frameApplied(const caption::sim::Frame &frame, const QString &logLine);
+    // The bytes of a frame that was still incomplete when the line fell silent.
+    void frameCut(const QByteArray &bytes, const QString &logLine);
     void lineDropped();
     void lineRestored(const QString &slavePath);
 
 private:
     bool openPty(QString *error);
     void closePty();
-    void publishLink();
+    bool publishLink(QString *error);
+    void onSilence();
     void onReadable();
     void onPaceTick();
     qint64 readInto(QByteArray &bytes, qint64 maximum);
@@ -81,6 +85,8 @@ private:
     QString m_slavePath;
     QSocketNotifier *m_notifier = nullptr;
     QTimer *m_paceTimer = nullptr;
+    QTimer *m_silenceTimer = nullptr;
+    bool m_linkPublished = false;
     QElapsedTimer m_paceClock;
     double m_paceBudget = 0;
     qint64 m_received = 0;
