@@ -72,6 +72,11 @@ public:
                              QCommandLineOption(QStringList{"h", "help"})});
         if (!m_global.parse(QStringList{QStringLiteral("captionctl")} + global))
             throw UsageError{m_global.errorText()};
+        // An empty value would quietly mean the default port, rate or folder.
+        for (const char *name : {"port", "baud", "data-dir"}) {
+            if (m_global.isSet(name) && m_global.value(name).isEmpty())
+                throw UsageError{QStringLiteral("--%1 must not be empty").arg(name)};
+        }
     }
 
     int run()

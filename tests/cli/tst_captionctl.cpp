@@ -232,7 +232,9 @@ void CaptionctlTest::usageAndHelp()
          {QStringList{}, QStringList{"bogus"}, QStringList{"scroll"},
           QStringList{"call-page", "13"}, QStringList{"display", "11"},
           QStringList{"--baud", "300", "restart"}, QStringList{"--to", "queue:1,x", "restart"},
-          QStringList{"scroll", "--loud", "x"}}) {
+          QStringList{"scroll", "--loud", "x"}, QStringList{"--dry-run", "--port", "", "restart"},
+          QStringList{"--dry-run", "--baud", "", "restart"},
+          QStringList{"--dry-run", "--data-dir", "", "restart"}}) {
         const Run run = captionctl(wrong, dir.path());
         QVERIFY2(run.exit == 64, qPrintable(wrong.join(' ')));
         QVERIFY(run.err.contains("Try 'captionctl --help'."));
