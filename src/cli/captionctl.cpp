@@ -4,6 +4,7 @@
 #include "admin/display_control.h"
 #include "cli/dry_run_line.h"
 #include "cli/help_text.h"
+#include "cli/limited_input.h"
 #include "cli/stream_dialogs.h"
 #include "link/frames.h"
 #include "link/port_map.h"
@@ -213,7 +214,7 @@ private:
     {
         const QString t = arguments(1, "TEXT").first();
         if (t == "-")
-            return asTyped(QString::fromUtf8(m_input.readAll()));
+            return asTyped(readTextUpToLimit(m_input, publish::kMaxScrollCharacters));
         return asTyped(t);
     }
 
