@@ -14,9 +14,11 @@
 #include "publish/panel_lists.h"
 #include "publish/send_dispatch.h"
 #include "store/app_paths.h"
+#include "store/stale_temporaries.h"
 #include "store/text_files.h"
 
 #include <QCommandLineParser>
+#include <QDateTime>
 #include <QDir>
 #include <QIODevice>
 #include <QTextStream>
@@ -134,6 +136,8 @@ private:
             m_global.isSet("data-dir") ? m_global.value("data-dir") : m_defaultDataDir;
         m_paths = std::make_unique<store::AppPaths>(QDir(dataDir).absolutePath());
         m_dryRun = m_global.isSet("dry-run");
+        if (!m_dryRun)
+            store::removeStaleTemporaries(*m_paths, QDateTime::currentDateTime());
         m_dialogs = std::make_unique<StreamDialogs>(m_err, m_global.isSet("yes"));
         if (m_dryRun)
             m_line = std::make_unique<DryRunLine>();
