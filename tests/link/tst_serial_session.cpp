@@ -36,6 +36,7 @@ private slots:
     void severalDevicesAnswerTogether();
     void missingPortFallsBackToClosed();
     void portInUseByAnotherProgram();
+    void lockOfAKilledProgramIsStale();
     void notASerialPort_data();
     void notASerialPort();
     void choosingAPort();
@@ -159,6 +160,24 @@ void SerialSessionTest::portInUseByAnotherProgram()
     f.session->selectPort(1, false);
     QVERIFY(f.dialogs.shown().isEmpty());
     QCOMPARE(fileText(f, QStringLiteral("COM.TXT")), QStringLiteral("1"));
+}
+
+void SerialSessionTest::lockOfAKilledProgramIsStale()
+{
+    // Killed while it held the port through our link: its lock file stays behind.
+    test::LineFixture f;
+    QVERIFY(f.started);
+    QProcess holder;
+    holder.start(qEnvironmentVariable("PORT_HOLDER"), {f.line->portPath()});
+    QVERIFY(holder.waitForReadyRead(5000));
+    QCOMPARE(holder.readLine().trimmed(), QByteArray("open"));
+    holder.kill();
+    QVERIFY(holder.waitForFinished(5000));
+
+    QCOMPARE(f.session->ensureOpen(), PortError::None);
+    QCOMPARE(f.session->writeAndDrain(hex("5A5BFF190100")), PortError::None);
+    f.session->closeQuietly();
+    QVERIFY(f.line->waitForFrames(1));
 }
 
 void SerialSessionTest::notASerialPort_data()
