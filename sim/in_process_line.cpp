@@ -115,6 +115,15 @@ DeviceState InProcessLine::deviceState(int index) const
     return state;
 }
 
+void InProcessLine::hangUp()
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_restored = false;
+    }
+    QMetaObject::invokeMethod(m_line, [this] { m_line->hangUp(); }, Qt::BlockingQueuedConnection);
+}
+
 void InProcessLine::sendRaw(const QByteArray &bytes, int delayMs)
 {
     QMetaObject::invokeMethod(

@@ -352,7 +352,7 @@ void VirtualLine::handleFrame(const Frame &frame)
         line += QStringLiteral(" (ignored by %1)").arg(refused.join(QStringLiteral(", ")));
     log(line);
     int delay = m_options.replyDelayMs;
-    for (const QByteArray &part : reply) {
+    for (const QByteArray &part : withReplyFault(reply, m_options.replyFault)) {
         sendRaw(part, delay);
         delay += m_options.bodyDelayMs;
     }
@@ -392,11 +392,22 @@ void VirtualLine::log(const QString &line)
     }
 }
 
+void VirtualLine::hangUp()
+{
+    if (m_master >= 0)
+        dropLine();
+}
+
 void VirtualLine::dropLine()
 {
     log(QStringLiteral("line dropped after %1 bytes").arg(m_received));
     m_options.hangupAfter = -1;
     closePty();
+    // The port goes away, as a pulled adapter's does: a link left behind could lead to the
+    // next pseudo-terminal another program opens under the same number.
+    const QByteArray link = QFile::encodeName(m_options.linkPath);
+    if (m_linkPublished && isPortLink(link))
+        ::unlink(link.constData());
     emit lineDropped();
     QTimer::singleShot(m_options.reconnectDelayMs, this, [this] {
         QString error;

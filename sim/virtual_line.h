@@ -2,6 +2,7 @@
 
 #include "sim/device_model.h"
 #include "sim/frame_splitter.h"
+#include "sim/reply_fault.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -27,6 +28,7 @@ struct LineOptions
     int bodyDelayMs = 20;       // between the head and the body of the status reply
     int reconnectDelayMs = 300; // after a drop, the line comes back this much later
     int silenceMs = 200;        // a frame still incomplete after this much silence is cut
+    ReplyFault replyFault = ReplyFault::None;
 };
 
 // A line of caption devices on a pseudo-terminal. The console opens the slave side as a
@@ -54,6 +56,9 @@ public:
 
     // The rate the console set on its side of the line.
     qint32 lineRate() const;
+
+    // Drops the line now, as a pulled cable; it comes back after the reconnect delay.
+    void hangUp();
 
 signals:
     void frameApplied(const caption::sim::Frame &frame, const QString &logLine);
