@@ -121,7 +121,8 @@ void InProcessLine::hangUp()
         QMutexLocker lock(&m_mutex);
         m_restored = false;
     }
-    QMetaObject::invokeMethod(m_line, [this] { m_line->hangUp(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_line, [this] { m_line->hangUp(); }, Qt::BlockingQueuedConnection);
 }
 
 void InProcessLine::sendRaw(const QByteArray &bytes, int delayMs)

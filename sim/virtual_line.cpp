@@ -186,7 +186,8 @@ bool VirtualLine::publishLink(QString *error)
     if ((info.exists() || info.isSymLink()) && !isPortLink(link))
         return fail(QStringLiteral("something that is not a port link is there"));
     if (!QFileInfo(info.absolutePath()).isDir())
-        return fail(QStringLiteral("no folder %1").arg(QDir::toNativeSeparators(info.absolutePath())));
+        return fail(
+            QStringLiteral("no folder %1").arg(QDir::toNativeSeparators(info.absolutePath())));
     // Replace the link in one step, so an opener never finds it missing.
     const QByteArray target = QFile::encodeName(m_slavePath);
     const QByteArray temporary = link + ".new";

@@ -28,7 +28,9 @@ namespace {
 bool isNoDevice(const QString &devicePath)
 {
     const QByteArray path = QFile::encodeName(devicePath);
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (::stat(path.constData(), &info) != 0)
         return errno == ELOOP;
     return S_ISDIR(info.st_mode) || S_ISREG(info.st_mode);

@@ -32,7 +32,8 @@ int removeMatching(const QString &folder, const QRegularExpression &pattern, con
 int removeStaleTemporaries(const AppPaths &paths, const QDateTime &now)
 {
     // Our files are all text files; the save file adds six letters or digits.
-    static const QRegularExpression saved(QStringLiteral("^[^.][^/]*\\.(TXT|txt)\\.[A-Za-z0-9]{6}$"));
+    static const QRegularExpression saved(
+        QStringLiteral("^[^.][^/]*\\.(TXT|txt)\\.[A-Za-z0-9]{6}$"));
     static const QRegularExpression addressBook(QStringLiteral("^data\\.txt\\.[A-Za-z0-9]{6}$"));
     return removeMatching(paths.saveFolder(), saved, now) +
            removeMatching(paths.programFolder(), addressBook, now);

@@ -233,8 +233,8 @@ void CaptionctlTest::failedAutoCloseFailsTheSend()
     options.reconnectDelayMs = 60000;
     test::LineFixture f(options);
     QVERIFY(f.started);
-    const Run run = captionctl({"--port", f.line->portPath(), "scroll", "--close-after", "10", "AB"},
-                               f.folder.path());
+    const Run run = captionctl(
+        {"--port", f.line->portPath(), "scroll", "--close-after", "10", "AB"}, f.folder.path());
     QCOMPARE(run.exit, 2);
     QCOMPARE(run.err.trimmed(), QStringLiteral("该串口不存在！"));
     QVERIFY(f.line->waitForFrames(1));

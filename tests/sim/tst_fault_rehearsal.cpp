@@ -162,8 +162,8 @@ void FaultRehearsalTest::operations()
     if (fault == Fault::BeforeOpen)
         hangUp();
     if (fault == Fault::MidWrite) {
-        QObject::connect(f.session.get(), &link::SerialSession::transferProgress,
-                         f.session.get(), [&](qint64 sent, qint64 total) {
+        QObject::connect(f.session.get(), &link::SerialSession::transferProgress, f.session.get(),
+                         [&](qint64 sent, qint64 total) {
                              if (sent < total)
                                  hangUp();
                          });
@@ -219,10 +219,9 @@ void FaultRehearsalTest::captionctlBeforeOpen()
         QTextStream errStream(error);
         QBuffer in;
         in.open(QIODevice::ReadOnly);
-        const int exit = cli::runCaptionctl(QStringList{"--data-dir", f.folder.path(), "--port",
-                                                        f.line->portPath()} +
-                                                arguments,
-                                            outStream, errStream, in, f.folder.path());
+        const int exit = cli::runCaptionctl(
+            QStringList{"--data-dir", f.folder.path(), "--port", f.line->portPath()} + arguments,
+            outStream, errStream, in, f.folder.path());
         errStream.flush();
         return exit;
     };

@@ -262,8 +262,9 @@ void VirtualDeviceTest::resynchronisesAfterSilence()
         return !lines.isEmpty() && lines.last().contains("cut short");
     };
     QTRY_VERIFY(cutLogged());
-    QVERIFY2(f.line->logLines().last().endsWith("11 bytes dropped | 5A 5B FF 22 00 00 00 00 10 A3 C1"),
-             qPrintable(f.line->logLines().last()));
+    QVERIFY2(
+        f.line->logLines().last().endsWith("11 bytes dropped | 5A 5B FF 22 00 00 00 00 10 A3 C1"),
+        qPrintable(f.line->logLines().last()));
     QVERIFY(f.line->frames().isEmpty());
     // The next frame reaches the device whole.
     QCOMPARE(f.session->writeFrame(hex("5A5BFF190000")), 0);
@@ -335,16 +336,20 @@ void VirtualDeviceTest::captionSimLinkRefusals_data()
     QTest::addColumn<QStringList>("extra");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message");
-    QTest::newRow("a user's file") << "file" << "line" << QStringList{} << 1
-                                   << "something that is not a port link is there";
-    QTest::newRow("another symlink") << "symlink" << "line" << QStringList{} << 1
-                                     << "something that is not a port link is there";
-    QTest::newRow("a folder") << "folder" << "line" << QStringList{} << 1
+    QTest::newRow("a user's file")
+        << "file"
+        << "line" << QStringList{} << 1 << "something that is not a port link is there";
+    QTest::newRow("another symlink")
+        << "symlink"
+        << "line" << QStringList{} << 1 << "something that is not a port link is there";
+    QTest::newRow("a folder") << "folder"
+                              << "line" << QStringList{} << 1
                               << "something that is not a port link is there";
-    QTest::newRow("a missing folder")
-        << "" << "missing/line" << QStringList{} << 1 << "no folder";
+    QTest::newRow("a missing folder") << ""
+                                      << "missing/line" << QStringList{} << 1 << "no folder";
     QTest::newRow("a positional argument")
-        << "" << "line" << QStringList{"7@9600"} << 64 << "unexpected argument 7@9600";
+        << ""
+        << "line" << QStringList{"7@9600"} << 64 << "unexpected argument 7@9600";
 }
 
 void VirtualDeviceTest::captionSimLinkRefusals()
