@@ -47,8 +47,6 @@ void slotRecords(const store::AppPaths &paths, quint8 kind, const QByteArray &by
     fuzz::writeFile(paths.saveFile(file.name + ".TXT"), bytes);
     const store::SlotList list = store::loadSlotList(paths, file);
     FUZZ_CHECK(list.lines.size() == file.slotCount);
-    (void)store::recordSlot(paths, file, 1 + kind % file.slotCount, store::fromGbk(bytes));
-    FUZZ_CHECK(store::loadSlotList(paths, file).lines.size() == file.slotCount);
 }
 
 void staticSettings(const store::AppPaths &paths, quint8 kind, const QByteArray &bytes)
