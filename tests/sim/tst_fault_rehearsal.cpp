@@ -141,8 +141,9 @@ void FaultRehearsalTest::operations()
     options.reconnectDelayMs = kReconnectMs;
     if (fault == Fault::Silent)
         options.devices.clear();
-    if (fault == Fault::Late)
-        options.replyDelayMs = 400; // past every reply limit
+    // A turnaround well inside every reply limit, and long enough that the reply comes after
+    // the console has emptied its input to wait for it; late is past every limit.
+    options.replyDelayMs = fault == Fault::Late ? 400 : 50;
     if (fault == Fault::Short)
         options.replyFault = sim::ReplyFault::Short;
     if (fault == Fault::Long)

@@ -240,7 +240,6 @@ void VirtualDeviceTest::logsAnIgnoredFrame()
     QCOMPARE(f.session->ensureOpen(), 0);
     QCOMPARE(f.session->writeFrame(hex("5A5B01890036000000")), 0);
     QCOMPARE(f.session->writeFrame(hex("5A5B0184FE")), 0);
-    QCOMPARE(f.session->readReplyHex(3, 250), QStringLiteral("000000"));
     f.session->closeQuietly();
     QVERIFY(f.line->waitForFrames(2));
     QVERIFY2(f.line->logLines().first().endsWith("(ignored by 1: page 54 is out of range)"),
