@@ -180,7 +180,7 @@ QList<QByteArray> VirtualDevice::apply(const Frame &f)
         if (f.at(4)) {
             s.powerOnPage = f.at(5);
             s.powerOnSeconds = f.word(7);
-        } else if (f.at(5) + 2 < s.pictures.size()) {
+        } else if (f.at(5) + 2u < s.pictures.size()) {
             s.currentPage = quint8(f.at(5) + 2);
         } else {
             ignore("page", f.at(5));
