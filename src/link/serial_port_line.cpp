@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -22,8 +23,24 @@ SerialPortLine::SerialPortLine()
 
 SerialPortLine::~SerialPortLine() = default;
 
+namespace {
+// A path that names something other than a device: a folder, a plain file, a symlink loop.
+bool isNoDevice(const QString &devicePath)
+{
+    const QByteArray path = QFile::encodeName(devicePath);
+    struct stat info
+    {
+    };
+    if (::stat(path.constData(), &info) != 0)
+        return errno == ELOOP;
+    return S_ISDIR(info.st_mode) || S_ISREG(info.st_mode);
+}
+} // namespace
+
 int SerialPortLine::openErrorCode(QSerialPort::SerialPortError error, const QString &devicePath)
 {
+    if (error != QSerialPort::NoError && isNoDevice(devicePath))
+        return PortError::InvalidDevice;
     switch (error) {
     case QSerialPort::NoError:
         return PortError::None;

@@ -25,11 +25,18 @@ bool recordText(const store::AppPaths *records, int mode, const QString &text)
     return records && store::writeTextRecord(*records, textRecordOf(mode), text);
 }
 
-// 0x24 after what was sent: a short pause, then a write of its own.
-void sendAutoClose(SerialSession &session, const AddressTarget &target, int seconds, bool scrolling)
+// 0x24 after what was sent: a short pause, then a write of its own. When it fails the
+// operation has failed and no countdown runs, though what was sent stays sent.
+void sendAutoClose(SerialSession &session, const AddressTarget &target, int seconds, bool scrolling,
+                   SendResult &result)
 {
     session.pause(kAutoClosePauseMs);
-    session.sendWrites(autoCloseWrites(target, seconds, scrolling));
+    if (session.sendWrites(autoCloseWrites(target, seconds, scrolling))) {
+        result.countdownSeconds = seconds;
+    } else {
+        result.sent = false;
+        result.countdownSeconds = 0;
+    }
 }
 
 SendResult sendScrolling(SerialSession &session, app::Dialogs &dialogs,
@@ -53,10 +60,8 @@ SendResult sendScrolling(SerialSession &session, app::Dialogs &dialogs,
     result.rememberedText = f.composeText;
     recordText(records, f.mode, f.composeText);
     const int seconds = secondsValue(f.secondsText);
-    if (seconds >= 1) {
-        result.countdownSeconds = seconds;
-        sendAutoClose(session, *target, seconds, true);
-    }
+    if (seconds >= 1)
+        sendAutoClose(session, *target, seconds, true, result);
     return result;
 }
 
@@ -161,10 +166,8 @@ SendResult dispatchSend(SerialSession &session, app::Dialogs &dialogs,
             result.rememberedText = f.composeText;
             recordText(records, f.mode, f.composeText);
         }
-        if (seconds >= 1) {
-            result.countdownSeconds = seconds;
-            sendAutoClose(session, *target, seconds, false);
-        }
+        if (seconds >= 1)
+            sendAutoClose(session, *target, seconds, false, result);
         return result;
     }
 
@@ -193,10 +196,8 @@ SendResult dispatchSend(SerialSession &session, app::Dialogs &dialogs,
         result.saveStaticSettings = true;
         recordText(records, f.mode, f.composeText);
     }
-    if (seconds >= 1) {
-        result.countdownSeconds = seconds;
-        sendAutoClose(session, *target, seconds, isScrollingMode(f.mode));
-    }
+    if (seconds >= 1)
+        sendAutoClose(session, *target, seconds, isScrollingMode(f.mode), result);
     return result;
 }
 

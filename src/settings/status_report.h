@@ -25,9 +25,10 @@ QString backgroundName(int number);
 QString scrollingMessageText(const QByteArray &codes);
 
 // The report for the reply: the 3-byte head and the body (L message bytes and the 39-byte
-// status block). addressText is the address field as the operator typed it.
-QString statusReportText(const QString &addressText, const QByteArray &head,
-                         const QByteArray &body);
+// status block). addressText is the address field as the operator typed it. Nothing when
+// the head or the body is too short for what the head announces.
+std::optional<QString> statusReportText(const QString &addressText, const QByteArray &head,
+                                        const QByteArray &body);
 
 // Reads the status of the device in the address field; the report text, or nothing when a
 // message has been shown instead.

@@ -72,6 +72,8 @@ private slots:
     void refusals_data();
     void refusals();
     void textFromStandardInput();
+    void hugeStandardInputIsRefusedEarly();
+    void failedAutoCloseFailsTheSend();
     void scrollBecomesTheConsolesText();
     void portErrorLeavesSavedPort();
     void usageAndHelp();
@@ -207,6 +209,47 @@ void CaptionctlTest::textFromStandardInput()
     QCOMPARE(fixed.writes().last(), hex("A3C1FF"));
 }
 
+void CaptionctlTest::hugeStandardInputIsRefusedEarly()
+{
+    QTemporaryDir dir;
+    for (const QString &unit : {QStringLiteral("字"), QStringLiteral(" "), QStringLiteral("\n")}) {
+        QBuffer in;
+        in.setData(unit.repeated(4'000'000).toUtf8());
+        in.open(QIODevice::ReadOnly);
+        QString out;
+        QString err;
+        QTextStream outStream(&out);
+        QTextStream errStream(&err);
+        const int exit = cli::runCaptionctl({"--data-dir", dir.path(), "--dry-run", "scroll", "-"},
+                                            outStream, errStream, in, dir.path());
+        errStream.flush();
+        QCOMPARE(exit, 1);
+        QCOMPARE(err.trimmed(), QStringLiteral("超出范围，最多能发送2000个字符"));
+        QVERIFY2(in.pos() < 64 * 1024, qPrintable(QString::number(in.pos())));
+    }
+    // Exactly the limit, blanks after it and a trailing line break, is read whole and sent.
+    const Run atLimit = captionctl({"--dry-run", "scroll", "-"}, dir.path(),
+                                   QString(2000, QChar(0x5B57)).toUtf8() + "   \n");
+    QCOMPARE(atLimit.exit, 0);
+    QCOMPARE(atLimit.writes().last().size(), 4000);
+}
+
+void CaptionctlTest::failedAutoCloseFailsTheSend()
+{
+    // The line drops once the scroll text is in; the auto-close after it finds no port.
+    sim::LineOptions options = test::LineFixture::defaultOptions();
+    options.hangupAfter = 13;
+    options.reconnectDelayMs = 60000;
+    test::LineFixture f(options);
+    QVERIFY(f.started);
+    const Run run = captionctl(
+        {"--port", f.line->portPath(), "scroll", "--close-after", "10", "AB"}, f.folder.path());
+    QCOMPARE(run.exit, 2);
+    QCOMPARE(run.err.trimmed(), QStringLiteral("该串口不存在！"));
+    QVERIFY(f.line->waitForFrames(1));
+    QCOMPARE(f.line->frames().first().bytes, hex("5A5BFF220000000004A3C1A3C2"));
+}
+
 void CaptionctlTest::scrollBecomesTheConsolesText()
 {
     test::LineFixture f;
@@ -244,7 +287,9 @@ void CaptionctlTest::usageAndHelp()
          {QStringList{}, QStringList{"bogus"}, QStringList{"scroll"},
           QStringList{"call-page", "13"}, QStringList{"display", "11"},
           QStringList{"--baud", "300", "restart"}, QStringList{"--to", "queue:1,x", "restart"},
-          QStringList{"scroll", "--loud", "x"}}) {
+          QStringList{"scroll", "--loud", "x"}, QStringList{"--dry-run", "--port", "", "restart"},
+          QStringList{"--dry-run", "--baud", "", "restart"},
+          QStringList{"--dry-run", "--data-dir", "", "restart"}}) {
         const Run run = captionctl(wrong, dir.path());
         QVERIFY2(run.exit == 64, qPrintable(wrong.join(' ')));
         QVERIFY(run.err.contains("Try 'captionctl --help'."));
