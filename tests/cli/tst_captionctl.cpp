@@ -245,7 +245,7 @@ void CaptionctlTest::failedAutoCloseFailsTheSend()
     const Run run = captionctl(
         {"--port", f.line->portPath(), "scroll", "--close-after", "10", "AB"}, f.folder.path());
     QCOMPARE(run.exit, 2);
-    QCOMPARE(run.err.trimmed(), QStringLiteral("该串口不存在！"));
+    QCOMPARE(run.err.trimmed(), QStringLiteral("该串口不存在！\n设备：") + f.line->portPath());
     QVERIFY(f.line->waitForFrames(1));
     QCOMPARE(f.line->frames().first().bytes, hex("5A5BFF220000000004A3C1A3C2"));
 }

@@ -229,7 +229,10 @@ void FaultRehearsalTest::captionctlBeforeOpen()
     f.line->hangUp();
     QString error;
     QCOMPARE(run(&error), 2);
-    QCOMPARE(error.trimmed().split('\n').last(), kNoPort);
+    // The message, then which device was meant.
+    const QStringList lines = error.trimmed().split('\n');
+    QCOMPARE(lines.mid(lines.size() - 2),
+             QStringList({kNoPort, QStringLiteral("设备：") + f.line->portPath()}));
 
     QVERIFY(f.line->waitForRestore());
     error.clear();
