@@ -166,22 +166,39 @@ void BM_ScrollOnPty(benchmark::State &state)
 BENCHMARK(BM_ReplyNeverComes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_RateScanEightWaits)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_PictureOnModelledUart)
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)
-    ->Arg(115200)->Arg(9600)->Arg(1200);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Arg(115200)
+    ->Arg(9600)
+    ->Arg(1200);
 BENCHMARK(BM_ScrollOnModelledUart)
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)
-    ->Arg(115200)->Arg(9600)->Arg(1200);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Arg(115200)
+    ->Arg(9600)
+    ->Arg(1200);
 BENCHMARK(BM_PictureOnPty)
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)
-    ->Arg(115200)->Arg(9600)->Arg(1200);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Arg(115200)
+    ->Arg(9600)
+    ->Arg(1200);
 BENCHMARK(BM_ScrollOnPty)
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)
-    ->Arg(115200)->Arg(9600)->Arg(1200);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Arg(115200)
+    ->Arg(9600)
+    ->Arg(1200);
 
 int main(int argc, char **argv)
 {
     // Start again with the modelled UART preloaded, unless it already is.
-    if (!dlsym(RTLD_DEFAULT, "modelled_uart_set_enabled") && !qEnvironmentVariableIsSet("LD_PRELOAD")) {
+    if (!dlsym(RTLD_DEFAULT, "modelled_uart_set_enabled") &&
+        !qEnvironmentVariableIsSet("LD_PRELOAD")) {
         setenv("LD_PRELOAD", MODELLED_UART_LIBRARY, 1);
         execv("/proc/self/exe", argv);
     }

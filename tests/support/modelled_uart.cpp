@@ -51,18 +51,30 @@ long long rateOf(int fd)
     if (tcgetattr(fd, &settings) != 0)
         return 0;
     switch (cfgetospeed(&settings)) {
-    case B300: return 300;
-    case B600: return 600;
-    case B1200: return 1200;
-    case B2400: return 2400;
-    case B4800: return 4800;
-    case B9600: return 9600;
-    case B19200: return 19200;
-    case B38400: return 38400;
-    case B57600: return 57600;
-    case B115200: return 115200;
-    case B230400: return 230400;
-    default: return 0;
+    case B300:
+        return 300;
+    case B600:
+        return 600;
+    case B1200:
+        return 1200;
+    case B2400:
+        return 2400;
+    case B4800:
+        return 4800;
+    case B9600:
+        return 9600;
+    case B19200:
+        return 19200;
+    case B38400:
+        return 38400;
+    case B57600:
+        return 57600;
+    case B115200:
+        return 115200;
+    case B230400:
+        return 230400;
+    default:
+        return 0;
     }
 }
 
@@ -140,9 +152,9 @@ __attribute__((visibility("default"))) int ioctl(int fd, unsigned long request, 
             const long long rate = rateOf(fd);
             const long long left = line->busyUntilNs - nowNs();
             *static_cast<int *>(argument) =
-                left > 0 && rate > 0 ? int((left * rate + 10 * 1000000000LL - 1) /
-                                           (10 * 1000000000LL))
-                                     : 0;
+                left > 0 && rate > 0
+                    ? int((left * rate + 10 * 1000000000LL - 1) / (10 * 1000000000LL))
+                    : 0;
             return 0;
         }
     }
