@@ -82,7 +82,7 @@ QList<QByteArray> longestScroll()
 
 // Writes and drains the frames at a rate (range 0) through the session. On the modelled UART
 // the drain itself is the line time; on the pty the device reads at the line rate and the
-// transfer ends when it has everything.
+// transfer ends when it has everything. The stall counts while the console writes and drains.
 void transfer(benchmark::State &state, const QList<QByteArray> &writes, bool modelled)
 {
     const qint32 rate = qint32(state.range(0));
@@ -105,6 +105,7 @@ void transfer(benchmark::State &state, const QList<QByteArray> &writes, bool mod
                      [&] { longestStallMs = qMax(longestStallMs, sinceTick.restart()); });
 
     double ratio = 0;
+    double drainedRatio = 0; // when the console thought the bytes had left
     int failures = 0;
     for (auto _ : state) {
         bench.line->clearFrames();
@@ -115,6 +116,10 @@ void transfer(benchmark::State &state, const QList<QByteArray> &writes, bool mod
         clock.start();
         if (bench.session->writeAllAndDrain(writes) != 0)
             ++failures;
+        const qint64 drainedMs = clock.elapsed();
+        // The console's part ends here: what follows is the bench waiting for the device.
+        ticker.stop();
+        longestStallMs = qMax(longestStallMs, sinceTick.elapsed());
         if (!modelled) {
             const auto received = [&] {
                 qint64 bytes = 0;
@@ -128,15 +133,15 @@ void transfer(benchmark::State &state, const QList<QByteArray> &writes, bool mod
                 bench.line->waitForFrames(bench.line->frames().size() + 1, 1000);
         }
         const qint64 elapsed = clock.elapsed();
-        ticker.stop();
-        longestStallMs = qMax(longestStallMs, sinceTick.elapsed());
         bench.session->closeQuietly();
         ratio = double(elapsed) / double(bench.session->lineTimeMs(total));
+        drainedRatio = double(drainedMs) / double(bench.session->lineTimeMs(total));
     }
     modelUart(true);
     state.counters["bytes"] = double(total);
     state.counters["line_time_ms"] = double(bench.session->lineTimeMs(total));
     state.counters["time_over_line_time"] = ratio;
+    state.counters["drained_over_line_time"] = drainedRatio;
     state.counters["longest_stall_ms"] = double(longestStallMs);
     state.counters["failures"] = failures;
 }
