@@ -134,8 +134,13 @@ int SerialPortLine::waitForOutput(qint64 queuedAtMost, int timeoutMs)
     // The queue may not count what the port itself still holds (a FIFO, an adapter).
     if (code == PortError::None && queuedAtMost <= 0)
         code = drainOnWorker(deadline);
-    if (code != PortError::None)
+    if (code != PortError::None) {
+        // A port closing with output queued may wait for it; what is left of a failed write
+        // helps no device.
+        if (m_port.isOpen())
+            ::tcflush(int(m_port.handle()), TCOFLUSH);
         close();
+    }
     return code;
 }
 
@@ -186,7 +191,10 @@ int SerialPortLine::waitForQueue(qint64 queuedAtMost, const QDeadlineTimer &dead
 
 int SerialPortLine::drainOnWorker(const QDeadlineTimer &deadline)
 {
-    const int handle = int(m_port.handle());
+    // A descriptor of its own: the port may close (a hang-up) while the worker waits.
+    const int handle = ::fcntl(int(m_port.handle()), F_DUPFD_CLOEXEC, 0);
+    if (handle < 0)
+        return PortError::LineFailed;
     std::atomic<int> result{0};
     std::atomic<bool> done{false};
     QEventLoop loop;
@@ -199,6 +207,10 @@ int SerialPortLine::drainOnWorker(const QDeadlineTimer &deadline)
         done = true;
     }));
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&m_port, &QSerialPort::errorOccurred, &loop, [&] {
+        if (m_failed)
+            loop.quit();
+    });
     QTimer limit;
     limit.setSingleShot(true);
     QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
@@ -210,7 +222,9 @@ int SerialPortLine::drainOnWorker(const QDeadlineTimer &deadline)
     if (!inTime)
         ::tcflush(handle, TCOFLUSH); // what has not left by the deadline never will; frees tcdrain
     worker->wait();
-    return inTime && result == 0 ? PortError::None : PortError::LineFailed;
+    ::close(handle);
+    const bool drained = inTime && result == 0 && !m_failed && m_port.isOpen();
+    return drained ? PortError::None : PortError::LineFailed;
 }
 
 qint64 SerialPortLine::bytesWaiting() const

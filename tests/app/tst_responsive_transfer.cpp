@@ -1,11 +1,13 @@
 // Run with the modelled UART preloaded: every byte written takes its line time, as on a port.
 #include "app/main_window.h"
 #include "line_fixture.h"
+#include "link/port_errors.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -17,6 +19,8 @@ class ResponsiveTransferTest : public QObject
 
 private slots:
     void windowRunsWhileAPictureLeaves();
+    void drainPastItsDeadlineFails_data();
+    void drainPastItsDeadlineFails();
 };
 
 void ResponsiveTransferTest::windowRunsWhileAPictureLeaves()
@@ -97,6 +101,32 @@ void ResponsiveTransferTest::windowRunsWhileAPictureLeaves()
     QCOMPARE(line.line->frames().size(), 2);
     QCOMPARE(line.line->frames().first().bytes.size(), 11514);
     QCOMPARE(line.line->frames().last().bytes, marker);
+}
+
+void ResponsiveTransferTest::drainPastItsDeadlineFails_data()
+{
+    QTest::addColumn<QByteArray>("fifo");
+    QTest::newRow("in the queue") << QByteArray("16");
+    // A port whose queue always reads empty: only tcdrain knows.
+    QTest::newRow("in the port") << QByteArray("100000");
+}
+
+void ResponsiveTransferTest::drainPastItsDeadlineFails()
+{
+    QFETCH(QByteArray, fifo);
+    qputenv("MODELLED_UART_FIFO", fifo);
+    const auto restore = qScopeGuard([] { qunsetenv("MODELLED_UART_FIFO"); });
+    test::LineFixture line;
+    QVERIFY(line.started);
+    link::SerialPortLine &port = line.serialLine;
+    QCOMPARE(port.open(line.line->portPath(), 9600), 0);
+    // Ten seconds of line time, and a drain that may take a fifth of one.
+    QCOMPARE(port.write(QByteArray(9600, 'x')), 0);
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(port.drain(200), int(link::PortError::LineFailed));
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!port.isOpen());
 }
 
 QTEST_MAIN(ResponsiveTransferTest)

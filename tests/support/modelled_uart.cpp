@@ -5,10 +5,13 @@
 #include <array>
 #include <cerrno>
 #include <cstdarg>
+#include <cstdlib>
 #include <ctime>
 #include <dlfcn.h>
+#include <map>
 #include <mutex>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -16,14 +19,15 @@ namespace {
 
 enum class Kind { Unknown, Plain, Modelled };
 
+// When the last byte written will have left, per terminal (shared by its descriptors).
 struct LineState
 {
-    Kind kind = Kind::Unknown;
-    long long busyUntilNs = 0; // when the last written byte will have left
+    long long busyUntilNs = 0;
 };
 
 constexpr int kMaxFd = 1024;
-std::array<LineState, kMaxFd> g_lines;
+std::array<Kind, kMaxFd> g_kinds{};
+std::map<dev_t, LineState> g_lines;
 std::mutex g_mutex;
 bool g_enabled = true;
 
@@ -78,20 +82,32 @@ long long rateOf(int fd)
     }
 }
 
+// The bytes in the port's FIFO (MODELLED_UART_FIFO, 16 unless set), as time at the rate.
+long long fifoNs(long long rate)
+{
+    const char *set = getenv("MODELLED_UART_FIFO");
+    const long long bytes = set ? atoll(set) : 16;
+    return rate > 0 ? bytes * 10 * 1000000000LL / rate : 0;
+}
+
 // The slave side of a terminal is modelled; a master (TIOCGPTN answers) and anything else not.
 LineState *modelled(int fd)
 {
     if (fd < 0 || fd >= kMaxFd || !g_enabled)
         return nullptr;
-    LineState &line = g_lines[size_t(fd)];
-    if (line.kind == Kind::Unknown) {
+    Kind &kind = g_kinds[size_t(fd)];
+    if (kind == Kind::Unknown) {
         unsigned int ptyNumber = 0;
         static const IoctlFn realIoctl = real<IoctlFn>("ioctl");
         const bool master = realIoctl(fd, TIOCGPTN, &ptyNumber) == 0;
-        line.kind = !master && isatty(fd) ? Kind::Modelled : Kind::Plain;
-        line.busyUntilNs = 0;
+        kind = !master && isatty(fd) ? Kind::Modelled : Kind::Plain;
     }
-    return line.kind == Kind::Modelled ? &line : nullptr;
+    struct stat status
+    {
+    };
+    if (kind != Kind::Modelled || fstat(fd, &status) != 0)
+        return nullptr;
+    return &g_lines[status.st_rdev];
 }
 
 } // namespace
@@ -103,8 +119,8 @@ __attribute__((visibility("default"))) void modelled_uart_set_enabled(int enable
 {
     const std::lock_guard lock(g_mutex);
     g_enabled = enabled != 0;
-    for (LineState &line : g_lines)
-        line = LineState{};
+    g_kinds.fill(Kind::Unknown);
+    g_lines.clear();
 }
 
 __attribute__((visibility("default"))) ssize_t write(int fd, const void *data, size_t size)
@@ -133,8 +149,13 @@ __attribute__((visibility("default"))) int close(int fd)
     static const CloseFn realClose = real<CloseFn>("close");
     {
         const std::lock_guard lock(g_mutex);
+        if (fd >= 0 && fd < kMaxFd && g_kinds[size_t(fd)] == Kind::Modelled) {
+            // A port closed mid-transfer: what had not left is gone.
+            if (LineState *line = modelled(fd))
+                *line = LineState{};
+        }
         if (fd >= 0 && fd < kMaxFd)
-            g_lines[size_t(fd)] = LineState{};
+            g_kinds[size_t(fd)] = Kind::Unknown;
     }
     return realClose(fd);
 }
@@ -150,7 +171,8 @@ __attribute__((visibility("default"))) int ioctl(int fd, unsigned long request, 
         const std::lock_guard lock(g_mutex);
         if (LineState *line = modelled(fd)) {
             const long long rate = rateOf(fd);
-            const long long left = line->busyUntilNs - nowNs();
+            // The queue leaves out what the port's own FIFO holds, as a UART's driver does.
+            const long long left = line->busyUntilNs - nowNs() - fifoNs(rate);
             *static_cast<int *>(argument) =
                 left > 0 && rate > 0
                     ? int((left * rate + 10 * 1000000000LL - 1) / (10 * 1000000000LL))
