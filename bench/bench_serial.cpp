@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -146,6 +147,27 @@ void transfer(benchmark::State &state, const QList<QByteArray> &writes, bool mod
     state.counters["failures"] = failures;
 }
 
+// The same fine timer with nothing else to do for as long as the 9600 picture takes: the
+// longest gap the machine itself causes, against which the stalls above are read.
+void BM_IdleWindowTimer(benchmark::State &state)
+{
+    qint64 longestStallMs = 0;
+    QElapsedTimer sinceTick;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker, &QTimer::timeout,
+                     [&] { longestStallMs = qMax(longestStallMs, sinceTick.restart()); });
+    for (auto _ : state) {
+        QEventLoop loop;
+        QTimer::singleShot(17348, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        sinceTick.start();
+        ticker.start(1);
+        loop.exec();
+        ticker.stop();
+    }
+    state.counters["longest_stall_ms"] = double(longestStallMs);
+}
+
 void BM_PictureOnModelledUart(benchmark::State &state)
 {
     transfer(state, largestPicture(), true);
@@ -170,6 +192,7 @@ void BM_ScrollOnPty(benchmark::State &state)
 
 BENCHMARK(BM_ReplyNeverComes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_RateScanEightWaits)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_IdleWindowTimer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_PictureOnModelledUart)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
