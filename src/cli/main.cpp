@@ -1,4 +1,5 @@
 #include "cli/captionctl.h"
+#include "store/app_paths.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
     QFile input;
     if (!input.open(stdin, QIODevice::ReadOnly))
         return caption::cli::Exit::Usage;
-    return caption::cli::runCaptionctl(QCoreApplication::arguments().mid(1), out, err, input,
-                                       QCoreApplication::applicationDirPath());
+    return caption::cli::runCaptionctl(
+        QCoreApplication::arguments().mid(1), out, err, input,
+        caption::store::AppPaths::defaultDataFolder(QCoreApplication::applicationDirPath()));
 }
