@@ -1,11 +1,12 @@
 # make run   install what is missing, build, start the console on a virtual device
 # make test  install what is missing, build, run the whole suite offscreen
+# make package  the .deb and the installer folder (.tar.gz) in the build folder
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
 CTEST = QT_QPA_PLATFORM=offscreen ctest --output-on-failure
 
-.PHONY: all deps build run test sanitize bench clean
+.PHONY: all deps build run test sanitize bench package clean
 
 all: build
 
@@ -34,6 +35,9 @@ sanitize: deps
 bench: build
 	$(BUILD)/bin/bench_serial
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/bench_convert
+
+package: build
+	cmake --build $(BUILD) --target package
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)

@@ -12,6 +12,10 @@ int main(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
+    if (QCoreApplication::arguments().value(1) == QStringLiteral("--version")) {
+        out << "captionctl " << CONSOLE_VERSION << Qt::endl;
+        return 0;
+    }
     QFile input;
     if (!input.open(stdin, QIODevice::ReadOnly))
         return caption::cli::Exit::Usage;
