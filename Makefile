@@ -2,6 +2,7 @@
 #            console on a virtual device
 # make test  install what is missing, build, run the whole suite offscreen
 # make fuzz  build the fuzz targets with clang and run each RUNS times (default 100000)
+# make package  the .deb and the installer folder (.tar.gz) in the build folder
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
@@ -12,7 +13,7 @@ CTEST = QT_QPA_PLATFORM=offscreen ctest --output-on-failure
 
 PROGRAMS = MRK4820C-RB-V1.0 captionctl caption-sim
 
-.PHONY: all deps configure build run test sanitize fuzz bench clean
+.PHONY: all deps configure build run test sanitize fuzz bench package clean
 
 all: build
 
@@ -54,6 +55,9 @@ fuzz: deps
 bench: build
 	$(BUILD)/bin/bench_serial
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/bench_convert
+
+package: build
+	cmake --build $(BUILD) --target package
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

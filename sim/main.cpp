@@ -52,12 +52,14 @@ int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("caption-sim"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(CONSOLE_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "A line of virtual caption devices on a pseudo-terminal. Open the printed path (or the "
         "--link path) as the serial port."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption deviceOption(
         QStringLiteral("device"),
         QStringLiteral("A device: address 0-254, rate, optional firmware version in hex "

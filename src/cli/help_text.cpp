@@ -27,7 +27,8 @@ GLOBAL OPTIONS
                        queue:A,B,…（按地址队列）、book（地址簿中勾选的行 / the checked
                        rows of the address book, as "按地址队列").
     --data-dir DIR     程序文件夹（savefiles/ 与 data.txt）/ the program folder;
-                       default: the folder of captionctl.
+                       default: the folder of captionctl, or ~/.local/share/caption-console
+                       when it is installed or its folder cannot be written.
     --yes              对所有询问回答“是” / answer Yes to every question (else No).
     --dry-run          不打开串口，每次写入打印一行十六进制；不写记录，不等待。
                        Opens no port; prints each write as one line of hex bytes;
