@@ -2,6 +2,7 @@
 
 #include "sim/device_model.h"
 #include "sim/frame_splitter.h"
+#include "sim/reply_fault.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -26,6 +27,8 @@ struct LineOptions
     int replyDelayMs = 5;       // a device's turnaround before it answers
     int bodyDelayMs = 20;       // between the head and the body of the status reply
     int reconnectDelayMs = 300; // after a drop, the line comes back this much later
+    int silenceMs = 200;        // a frame still incomplete after this much silence is cut
+    ReplyFault replyFault = ReplyFault::None;
 };
 
 // A line of caption devices on a pseudo-terminal. The console opens the slave side as a
@@ -54,15 +57,21 @@ public:
     // The rate the console set on its side of the line.
     qint32 lineRate() const;
 
+    // Drops the line now, as a pulled cable; it comes back after the reconnect delay.
+    void hangUp();
+
 signals:
     void frameApplied(const caption::sim::Frame &frame, const QString &logLine);
+    // The bytes of a frame that was still incomplete when the line fell silent.
+    void frameCut(const QByteArray &bytes, const QString &logLine);
     void lineDropped();
     void lineRestored(const QString &slavePath);
 
 private:
     bool openPty(QString *error);
     void closePty();
-    void publishLink();
+    bool publishLink(QString *error);
+    void onSilence();
     void onReadable();
     void onPaceTick();
     qint64 readInto(QByteArray &bytes, qint64 maximum);
@@ -81,6 +90,8 @@ private:
     QString m_slavePath;
     QSocketNotifier *m_notifier = nullptr;
     QTimer *m_paceTimer = nullptr;
+    QTimer *m_silenceTimer = nullptr;
+    bool m_linkPublished = false;
     QElapsedTimer m_paceClock;
     double m_paceBudget = 0;
     qint64 m_received = 0;

@@ -9,9 +9,17 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <cstdio>
+#include <cstring>
+
 int main(int argc, char *argv[])
 {
     using namespace caption;
+    // Answered before the window system is needed.
+    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("MRK4820C-RB-V1.0 %s\n", CONSOLE_VERSION);
+        return 0;
+    }
     QApplication application(argc, argv);
     app::applyConsoleLook();
     // Qt's own buttons and dialogs in Chinese: 是/否/确定.

@@ -6,6 +6,7 @@
 #include "cli/dry_run_line.h"
 #include "cli/extra_commands.h"
 #include "cli/help_text.h"
+#include "cli/limited_input.h"
 #include "cli/saved_rate.h"
 #include "cli/stream_dialogs.h"
 #include "cli/usage_error.h"
@@ -17,9 +18,11 @@
 #include "publish/panel_lists.h"
 #include "publish/send_dispatch.h"
 #include "store/app_paths.h"
+#include "store/stale_temporaries.h"
 #include "store/text_files.h"
 
 #include <QCommandLineParser>
+#include <QDateTime>
 #include <QDir>
 #include <QIODevice>
 #include <QTextStream>
@@ -70,6 +73,11 @@ public:
                              QCommandLineOption(QStringList{"h", "help"})});
         if (!m_global.parse(QStringList{QStringLiteral("captionctl")} + global))
             throw UsageError{m_global.errorText()};
+        // An empty value would quietly mean the default port, rate or folder.
+        for (const char *name : {"port", "baud", "data-dir"}) {
+            if (m_global.isSet(name) && m_global.value(name).isEmpty())
+                throw UsageError{QStringLiteral("--%1 must not be empty").arg(name)};
+        }
     }
 
     int run()
@@ -131,9 +139,11 @@ private:
             m_global.isSet("data-dir") ? m_global.value("data-dir") : m_defaultDataDir;
         m_paths = std::make_unique<store::AppPaths>(QDir(dataDir).absolutePath());
         m_dryRun = m_global.isSet("dry-run");
-        // The console makes savefiles/ at start-up; the records go there.
-        if (!m_dryRun)
+        // The console makes savefiles/ and clears stale temporaries at start-up.
+        if (!m_dryRun) {
             m_paths->ensureSaveFolder();
+            store::removeStaleTemporaries(*m_paths, QDateTime::currentDateTime());
+        }
         m_dialogs = std::make_unique<StreamDialogs>(m_err, m_global.isSet("yes"));
         if (m_dryRun)
             m_line = std::make_unique<DryRunLine>();
@@ -212,7 +222,7 @@ private:
     {
         const QString t = arguments(1, "TEXT").first();
         if (t == "-")
-            return asTyped(QString::fromUtf8(m_input.readAll()));
+            return asTyped(readTextUpToLimit(m_input, publish::kMaxScrollCharacters));
         return asTyped(t);
     }
 

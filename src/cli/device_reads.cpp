@@ -83,7 +83,7 @@ int runStatus(const CommandContext &c)
             return Exit::NoAnswer;
         }
     }
-    const QString report = settings::statusReportText(addressField, reply->head, reply->body);
+    const QString &report = reply->report;
     if (c.parser.isSet("json")) {
         print(c, statusJson(addressField.trimmed().toInt(), *reply, asLines(report)));
         return Exit::Sent;

@@ -31,12 +31,14 @@ GLOBAL OPTIONS
                        queue:A,B,…（按地址队列）、book（地址簿中勾选的行 / the checked
                        rows of the address book, as "按地址队列").
     --data-dir DIR     程序文件夹（savefiles/ 与 data.txt）/ the program folder;
-                       default: the folder of captionctl.
+                       default: the folder of captionctl, or ~/.local/share/caption-console
+                       when it is installed or its folder cannot be written.
     --yes              对所有询问回答“是” / answer Yes to every question (else No).
     --dry-run          不打开串口，每次写入打印一行十六进制；不写记录，不等待。
                        Opens no port; prints each write as one line of hex bytes;
                        writes no records and takes no pauses.
     -h, --help         本说明；COMMAND --help 为命令说明 / this page; COMMAND --help.
+    --version          版本 / the version (alone, before any other argument).
 
 COMMANDS
     scroll             滚动字幕（内置字库）/ scrolling text (send modes 0, 1)
@@ -68,7 +70,8 @@ TEXT
 
 EXIT STATUS
     0 已发送 / sent;  1 被拒绝（已显示提示，未发送）/ refused, nothing sent;
-    2 串口错误 / port error;  3 设备无应答 / no answer (status, identify, scan);
+    2 串口错误（含自动关闭未能发出）/ port error, also a failed auto-close;
+    3 设备无应答 / no answer (status, identify, scan);
     4 已发送但记录未写入 / sent, but the record could not be written (said on stderr);
     64 用法错误 / usage error.
 

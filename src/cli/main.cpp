@@ -1,4 +1,5 @@
 #include "cli/captionctl.h"
+#include "store/app_paths.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -14,9 +15,14 @@ int main(int argc, char *argv[])
     QGuiApplication application(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
+    if (QGuiApplication::arguments().value(1) == QStringLiteral("--version")) {
+        out << "captionctl " << CONSOLE_VERSION << Qt::endl;
+        return 0;
+    }
     QFile input;
     if (!input.open(stdin, QIODevice::ReadOnly))
         return caption::cli::Exit::Usage;
-    return caption::cli::runCaptionctl(QGuiApplication::arguments().mid(1), out, err, input,
-                                       QGuiApplication::applicationDirPath());
+    return caption::cli::runCaptionctl(
+        QGuiApplication::arguments().mid(1), out, err, input,
+        caption::store::AppPaths::defaultDataFolder(QGuiApplication::applicationDirPath()));
 }

@@ -129,8 +129,11 @@ int SerialSession::writeAndDrain(const QByteArray &bytes)
     do {
         const QByteArray chunk = bytes.mid(sent, piece);
         int code = m_line.write(chunk);
+        // The next piece goes in while half of this one is still leaving, so the line never
+        // idles; the last one drains.
+        const qint64 ahead = sent + chunk.size() < bytes.size() ? piece / 2 : 0;
         if (code == PortError::None)
-            code = m_line.drain(int(qMax<qint64>(0, deadlineMs - clock.elapsed())));
+            code = m_line.waitForOutput(ahead, int(qMax<qint64>(0, deadlineMs - clock.elapsed())));
         if (code != PortError::None) {
             m_line.close();
             if (showProgress)

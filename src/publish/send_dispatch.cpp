@@ -26,11 +26,18 @@ bool recordFailed(const store::AppPaths *records, int mode, const QString &text)
     return records && !store::writeTextRecord(*records, textRecordOf(mode), text);
 }
 
-// 0x24 after what was sent: a short pause, then a write of its own.
-void sendAutoClose(SerialSession &session, const AddressTarget &target, int seconds, bool scrolling)
+// 0x24 after what was sent: a short pause, then a write of its own. When it fails the
+// operation has failed and no countdown runs, though what was sent stays sent.
+void sendAutoClose(SerialSession &session, const AddressTarget &target, int seconds, bool scrolling,
+                   SendResult &result)
 {
     session.pause(kAutoClosePauseMs);
-    session.sendWrites(autoCloseWrites(target, seconds, scrolling));
+    if (session.sendWrites(autoCloseWrites(target, seconds, scrolling))) {
+        result.countdownSeconds = seconds;
+    } else {
+        result.sent = false;
+        result.countdownSeconds = 0;
+    }
 }
 
 SendResult sendScrolling(SerialSession &session, app::Dialogs &dialogs,
@@ -54,10 +61,8 @@ SendResult sendScrolling(SerialSession &session, app::Dialogs &dialogs,
     result.rememberedText = f.composeText;
     result.recordFailed = recordFailed(records, f.mode, f.composeText);
     const int seconds = secondsValue(f.secondsText);
-    if (seconds >= 1) {
-        result.countdownSeconds = seconds;
-        sendAutoClose(session, *target, seconds, true);
-    }
+    if (seconds >= 1)
+        sendAutoClose(session, *target, seconds, true, result);
     return result;
 }
 
@@ -162,10 +167,8 @@ SendResult dispatchSend(SerialSession &session, app::Dialogs &dialogs,
             result.rememberedText = f.composeText;
             result.recordFailed = recordFailed(records, f.mode, f.composeText);
         }
-        if (seconds >= 1) {
-            result.countdownSeconds = seconds;
-            sendAutoClose(session, *target, seconds, false);
-        }
+        if (seconds >= 1)
+            sendAutoClose(session, *target, seconds, false, result);
         return result;
     }
 
@@ -194,10 +197,8 @@ SendResult dispatchSend(SerialSession &session, app::Dialogs &dialogs,
         result.saveStaticSettings = true;
         result.recordFailed = recordFailed(records, f.mode, f.composeText);
     }
-    if (seconds >= 1) {
-        result.countdownSeconds = seconds;
-        sendAutoClose(session, *target, seconds, isScrollingMode(f.mode));
-    }
+    if (seconds >= 1)
+        sendAutoClose(session, *target, seconds, isScrollingMode(f.mode), result);
     return result;
 }
 

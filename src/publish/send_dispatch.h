@@ -43,7 +43,7 @@ struct SendFields
 // What the panel shows after a send.
 struct SendResult
 {
-    bool sent = false;
+    bool sent = false;                     // every write of the operation went out
     std::optional<QString> rememberedText; // the mode's text to remember
     bool saveStaticSettings = false;
     int countdownSeconds = 0;  // a countdown to start when 1 or more

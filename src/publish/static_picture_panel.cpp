@@ -77,6 +77,7 @@ StaticPicturePanel::StaticPicturePanel(link::SerialSession &session, app::Dialog
     m_save->setObjectName(QStringLiteral("StaticSave"));
     // The grid gives the background list room for its longest entry.
     m_background->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_background->setMinimumWidth(m_background->sizeHint().width());
     m_save->setChecked(true);
 
     const auto button = [](const QString &name, const QString &text) {

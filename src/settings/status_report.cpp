@@ -120,9 +120,14 @@ QString scrollingMessageText(const QByteArray &codes)
     return text;
 }
 
-QString statusReportText(const QString &addressText, const QByteArray &head, const QByteArray &body)
+std::optional<QString> statusReportText(const QString &addressText, const QByteArray &head,
+                                        const QByteArray &body)
 {
+    if (head.size() < 3)
+        return std::nullopt;
     const int length = quint8(head.at(0)) << 8 | quint8(head.at(1));
+    if (body.size() < length + kBlockSize)
+        return std::nullopt;
     const int size = quint8(head.at(2));
     const Block b(body.mid(length, kBlockSize));
     QString r = QStringLiteral("          以下是地址码为 ") + addressText +
@@ -269,12 +274,17 @@ std::optional<StatusReply> readStatusReply(SerialSession &session, app::Dialogs 
     const int length = quint8(headBytes.at(0)) << 8 | quint8(headBytes.at(1));
     const QString body = session.readReplyHex(length + kBlockSize, kBodyLimitMs);
     session.closeQuietly();
-    if (body == QLatin1String("Err")) {
+    const QByteArray bodyBytes = QByteArray::fromHex(body.toLatin1());
+    // A reply the report cannot be drawn from is incomplete, whoever reads it.
+    const std::optional<QString> report =
+        body == QLatin1String("Err") ? std::nullopt
+                                     : statusReportText(addressField, headBytes, bodyBytes);
+    if (!report) {
         dialogs.showMessage(QStringLiteral("设备回复的字幕信息不完整，请检查通信是否正常！"),
                             app::emptyTitle(), app::MessageIcon::Error);
         return fail(StatusFailure::Incomplete);
     }
-    return StatusReply{headBytes, QByteArray::fromHex(body.toLatin1())};
+    return StatusReply{headBytes, bodyBytes, *report};
 }
 
 std::optional<QString> readStatusReport(SerialSession &session, app::Dialogs &dialogs,
@@ -283,7 +293,7 @@ std::optional<QString> readStatusReport(SerialSession &session, app::Dialogs &di
     const std::optional<StatusReply> reply = readStatusReply(session, dialogs, addressField);
     if (!reply)
         return std::nullopt;
-    return statusReportText(addressField, reply->head, reply->body);
+    return reply->report;
 }
 
 } // namespace caption::settings

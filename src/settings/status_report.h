@@ -25,15 +25,17 @@ QString backgroundName(int number);
 QString scrollingMessageText(const QByteArray &codes);
 
 // The report for the reply: the 3-byte head and the body (L message bytes and the 39-byte
-// status block). addressText is the address field as the operator typed it.
-QString statusReportText(const QString &addressText, const QByteArray &head,
-                         const QByteArray &body);
+// status block). addressText is the address field as the operator typed it. Nothing when
+// the head or the body is too short for what the head announces.
+std::optional<QString> statusReportText(const QString &addressText, const QByteArray &head,
+                                        const QByteArray &body);
 
 // The two parts of a status reply as they arrived.
 struct StatusReply
 {
     QByteArray head; // 3 bytes
     QByteArray body; // the message bytes and the 39-byte status block
+    QString report;  // the report drawn from them
 };
 
 // Why no reply came back; the message has been shown.

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace caption::store {
 
@@ -29,7 +31,18 @@ AppPaths AppPaths::fromArguments(const QStringList &arguments)
         if (argument.startsWith(QLatin1String("--data-dir=")))
             return AppPaths(QDir(argument.mid(11)).absolutePath());
     }
-    return AppPaths(QCoreApplication::applicationDirPath());
+    return AppPaths(defaultDataFolder(QCoreApplication::applicationDirPath()));
+}
+
+QString AppPaths::defaultDataFolder(const QString &programFolder)
+{
+    const QDir folder(programFolder);
+    const bool installed = folder.exists(QStringLiteral("../share/caption-console"));
+    if (!installed && QFileInfo(programFolder).isWritable())
+        return QDir::cleanPath(programFolder);
+    // One folder for every program that shares the records, whatever its own name.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/caption-console");
 }
 
 QString AppPaths::saveFolder() const

@@ -16,6 +16,10 @@ public:
     // "--data-dir DIR" overrides the folder of the executable.
     static AppPaths fromArguments(const QStringList &arguments);
 
+    // The program folder while the program may keep its files there; for an installed program
+    // (beside "../share/caption-console") or a folder it cannot write, the user's data folder.
+    static QString defaultDataFolder(const QString &programFolder);
+
     QString programFolder() const { return m_programFolder; }
     QString saveFolder() const;
     QString saveFile(const QString &name) const;

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 #include "app/popup_list.h"
+#include "captionctl_run.h"
 #include "cli/captionctl.h"
 #include "cli/saved_rate.h"
 #include "hex.h"
@@ -22,34 +23,8 @@ using test::hex;
 
 namespace {
 
-struct Run
-{
-    int exit = -1;
-    QString out;
-    QString err;
-    QList<QByteArray> writes() const
-    {
-        QList<QByteArray> bytes;
-        for (const QString &line : out.split('\n', Qt::SkipEmptyParts))
-            bytes << QByteArray::fromHex(line.toLatin1());
-        return bytes;
-    }
-};
-
-Run captionctl(const QStringList &arguments, const QString &dataDir, const QByteArray &input = {})
-{
-    Run run;
-    QTextStream out(&run.out);
-    QTextStream err(&run.err);
-    QBuffer in;
-    in.setData(input);
-    in.open(QIODevice::ReadOnly);
-    run.exit =
-        cli::runCaptionctl(QStringList{"--data-dir", dataDir} + arguments, out, err, in, dataDir);
-    out.flush();
-    err.flush();
-    return run;
-}
+using Run = test::CaptionctlRun;
+using test::runCaptionctl;
 
 QByteArray joined(const QList<QByteArray> &writes)
 {
@@ -73,6 +48,8 @@ private slots:
     void refusals_data();
     void refusals();
     void textFromStandardInput();
+    void hugeStandardInputIsRefusedEarly();
+    void failedAutoCloseFailsTheSend();
     void scrollBecomesTheConsolesText();
     void portErrorLeavesSavedPort();
     void usageAndHelp();
@@ -139,7 +116,7 @@ void CaptionctlTest::dryRunBytes()
     QFETCH(QStringList, arguments);
     QFETCH(QList<QByteArray>, writes);
     QTemporaryDir dir;
-    const Run run = captionctl(QStringList{"--dry-run"} + arguments, dir.path());
+    const Run run = runCaptionctl(QStringList{"--dry-run"} + arguments, dir.path());
     QCOMPARE(run.exit, 0);
     QCOMPARE(run.writes(), writes);
     // A dry run records nothing.
@@ -155,7 +132,7 @@ void CaptionctlTest::sameFramesThroughTheDevice()
     test::LineFixture f(options);
     QVERIFY(f.started);
     const Run run =
-        captionctl(QStringList{"--port", f.line->portPath()} + arguments, f.folder.path());
+        runCaptionctl(QStringList{"--port", f.line->portPath()} + arguments, f.folder.path());
     QCOMPARE(run.exit, 0);
     QVERIFY(run.out.isEmpty());
     // The device splits by command, not by write: compare the stream.
@@ -194,7 +171,7 @@ void CaptionctlTest::refusals()
     test::LineFixture f;
     QVERIFY(f.started);
     const Run run =
-        captionctl(QStringList{"--port", f.line->portPath()} + arguments, f.folder.path());
+        runCaptionctl(QStringList{"--port", f.line->portPath()} + arguments, f.folder.path());
     QCOMPARE(run.exit, 1);
     QCOMPARE(run.err.split('\n').first(), message);
     QTest::qWait(50);
@@ -206,19 +183,60 @@ void CaptionctlTest::textFromStandardInput()
 {
     QTemporaryDir dir;
     // The trailing newline is part of the text; scrolling drops trailing blanks anyway.
-    const Run run = captionctl({"--dry-run", "scroll", "-"}, dir.path(), "A\nB\r\n");
+    const Run run = runCaptionctl({"--dry-run", "scroll", "-"}, dir.path(), "A\nB\r\n");
     QCOMPARE(run.exit, 0);
     QCOMPARE(run.writes().last(), hex("A3C1A1A1A3C2"));
-    const Run fixed = captionctl({"--dry-run", "static-text", "-"}, dir.path(), "A\n\n\n");
+    const Run fixed = runCaptionctl({"--dry-run", "static-text", "-"}, dir.path(), "A\n\n\n");
     QCOMPARE(fixed.writes().last(), hex("A3C1FF"));
+}
+
+void CaptionctlTest::hugeStandardInputIsRefusedEarly()
+{
+    QTemporaryDir dir;
+    for (const QString &unit : {QStringLiteral("字"), QStringLiteral(" "), QStringLiteral("\n")}) {
+        QBuffer in;
+        in.setData(unit.repeated(4'000'000).toUtf8());
+        in.open(QIODevice::ReadOnly);
+        QString out;
+        QString err;
+        QTextStream outStream(&out);
+        QTextStream errStream(&err);
+        const int exit = cli::runCaptionctl({"--data-dir", dir.path(), "--dry-run", "scroll", "-"},
+                                            outStream, errStream, in, dir.path());
+        errStream.flush();
+        QCOMPARE(exit, 1);
+        QCOMPARE(err.trimmed(), QStringLiteral("超出范围，最多能发送2000个字符"));
+        QVERIFY2(in.pos() < 64 * 1024, qPrintable(QString::number(in.pos())));
+    }
+    // Exactly the limit, blanks after it and a trailing line break, is read whole and sent.
+    const Run atLimit = runCaptionctl({"--dry-run", "scroll", "-"}, dir.path(),
+                                      QString(2000, QChar(0x5B57)).toUtf8() + "   \n");
+    QCOMPARE(atLimit.exit, 0);
+    QCOMPARE(atLimit.writes().last().size(), 4000);
+}
+
+void CaptionctlTest::failedAutoCloseFailsTheSend()
+{
+    // The line drops once the scroll text is in; the auto-close after it finds no port.
+    sim::LineOptions options = test::LineFixture::defaultOptions();
+    options.hangupAfter = 13;
+    options.reconnectDelayMs = 60000;
+    test::LineFixture f(options);
+    QVERIFY(f.started);
+    const Run run = runCaptionctl(
+        {"--port", f.line->portPath(), "scroll", "--close-after", "10", "AB"}, f.folder.path());
+    QCOMPARE(run.exit, 2);
+    QCOMPARE(run.err.trimmed(), QStringLiteral("该串口不存在！\n设备：") + f.line->portPath());
+    QVERIFY(f.line->waitForFrames(1));
+    QCOMPARE(f.line->frames().first().bytes, hex("5A5BFF220000000004A3C1A3C2"));
 }
 
 void CaptionctlTest::scrollBecomesTheConsolesText()
 {
     test::LineFixture f;
     QVERIFY(f.started);
-    const Run run =
-        captionctl({"--port", f.line->portPath(), "scroll", "今晚八点\n新闻联播"}, f.folder.path());
+    const Run run = runCaptionctl({"--port", f.line->portPath(), "scroll", "今晚八点\n新闻联播"},
+                                  f.folder.path());
     QCOMPARE(run.exit, 0);
     QCOMPARE(store::readTextRecord(f.paths, "Fszk_Gdd"), QStringLiteral("今晚八点\r\n新闻联播"));
     QVERIFY(f.line->waitForFrames(1));
@@ -226,7 +244,7 @@ void CaptionctlTest::scrollBecomesTheConsolesText()
     window.startUp();
     QCOMPARE(window.composeText(), QStringLiteral("今晚八点\r\n新闻联播"));
     // And --port COM1 goes the same way.
-    QCOMPARE(captionctl({"--port", "COM1", "restart"}, f.folder.path()).exit, 0);
+    QCOMPARE(runCaptionctl({"--port", "COM1", "restart"}, f.folder.path()).exit, 0);
 }
 
 void CaptionctlTest::portErrorLeavesSavedPort()
@@ -234,7 +252,7 @@ void CaptionctlTest::portErrorLeavesSavedPort()
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath("savefiles"));
     QVERIFY(store::writeText(dir.filePath("savefiles/COM.TXT"), "3"));
-    const Run run = captionctl({"--port", dir.filePath("no-such-port"), "restart"}, dir.path());
+    const Run run = runCaptionctl({"--port", dir.filePath("no-such-port"), "restart"}, dir.path());
     QCOMPARE(run.exit, 2);
     // The console's text, then which device was meant.
     QCOMPARE(run.err.trimmed().split('\n'),
@@ -250,16 +268,18 @@ void CaptionctlTest::usageAndHelp()
          {QStringList{}, QStringList{"bogus"}, QStringList{"scroll"},
           QStringList{"call-page", "13"}, QStringList{"display", "11"},
           QStringList{"--baud", "300", "restart"}, QStringList{"--to", "queue:1,x", "restart"},
-          QStringList{"scroll", "--loud", "x"}}) {
-        const Run run = captionctl(wrong, dir.path());
+          QStringList{"scroll", "--loud", "x"}, QStringList{"--dry-run", "--port", "", "restart"},
+          QStringList{"--dry-run", "--baud", "", "restart"},
+          QStringList{"--dry-run", "--data-dir", "", "restart"}}) {
+        const Run run = runCaptionctl(wrong, dir.path());
         QVERIFY2(run.exit == 64, qPrintable(wrong.join(' ')));
         QVERIFY(run.err.contains("Try 'captionctl --help'."));
     }
-    const Run help = captionctl({"--help"}, dir.path());
+    const Run help = runCaptionctl({"--help"}, dir.path());
     QCOMPARE(help.exit, 0);
     QVERIFY(help.out.contains("SYNOPSIS"));
     QVERIFY(help.out.contains("按地址队列"));
-    const Run commandHelp = captionctl({"static-text", "--help"}, dir.path());
+    const Run commandHelp = runCaptionctl({"static-text", "--help"}, dir.path());
     QCOMPARE(commandHelp.exit, 0);
     QVERIFY(commandHelp.out.contains("--brightness N"));
 }
@@ -391,7 +411,7 @@ void CaptionctlTest::typedValueToTheWire()
         arguments << "--position" << typed;
     if (field == "seconds")
         arguments << "--close-after" << typed;
-    const Run run = captionctl(arguments << "AB", f.folder.path());
+    const Run run = runCaptionctl(arguments << "AB", f.folder.path());
     QCOMPARE(run.exit, fromCaptionctl.isEmpty() ? 1 : 0);
     QCOMPARE(run.err.split('\n').first(), message);
     QCOMPARE(received(), fromCaptionctl);
@@ -404,7 +424,7 @@ void CaptionctlTest::rateFollowsTheSavedRateChange()
     QTemporaryDir dir;
     const store::AppPaths paths(dir.path());
     QCOMPARE(link::SerialSession::baudRateOf(cli::savedBaudCode(paths)), 115200);
-    QCOMPARE(captionctl({"--dry-run", "baud", "9600"}, dir.path()).exit, 0);
+    QCOMPARE(runCaptionctl({"--dry-run", "baud", "9600"}, dir.path()).exit, 0);
     QVERIFY(paths.ensureSaveFolder());
     QVERIFY(store::writeText(paths.saveFile("BTL.TXT"), "3"));
     QCOMPARE(link::SerialSession::baudRateOf(cli::savedBaudCode(paths)), 9600);
@@ -418,14 +438,14 @@ void CaptionctlTest::baudTakesARate()
 {
     QTemporaryDir dir;
     // 5A 5B, broadcast, 0x17, A5, the new code 3 (9600).
-    const Run byIndex = captionctl({"--dry-run", "baud", "3"}, dir.path());
-    const Run byRate = captionctl({"--dry-run", "baud", "9600"}, dir.path());
+    const Run byIndex = runCaptionctl({"--dry-run", "baud", "3"}, dir.path());
+    const Run byRate = runCaptionctl({"--dry-run", "baud", "9600"}, dir.path());
     QCOMPARE(byIndex.exit, 0);
     QCOMPARE(byRate.exit, 0);
     QCOMPARE(byRate.writes(), byIndex.writes());
     QCOMPARE(byRate.writes(), QList<QByteArray>{hex("5A5BFF17A503")});
     for (const char *wrong : {"8", "300", "9600.0", ""}) {
-        const Run run = captionctl({"--dry-run", "baud", wrong}, dir.path());
+        const Run run = runCaptionctl({"--dry-run", "baud", wrong}, dir.path());
         QVERIFY2(run.exit == 64, wrong);
         QVERIFY(run.out.isEmpty());
     }
@@ -437,7 +457,8 @@ void CaptionctlTest::recordFolderMadeAsTheConsoleDoes()
     test::LineFixture f;
     QVERIFY(f.started);
     QTemporaryDir bare;
-    const Run run = captionctl({"--port", f.line->portPath(), "scroll", "今晚八点"}, bare.path());
+    const Run run =
+        runCaptionctl({"--port", f.line->portPath(), "scroll", "今晚八点"}, bare.path());
     QCOMPARE(run.exit, 0);
     QVERIFY(run.err.isEmpty());
     QCOMPARE(store::readTextRecord(store::AppPaths(bare.path()), "Fszk_Gdd"),
@@ -450,7 +471,7 @@ void CaptionctlTest::unwritableRecordIsReported()
     QVERIFY(f.started);
     // A folder where the record file should be: sent, not recorded.
     QVERIFY(QDir(f.paths.saveFolder()).mkpath("Fszk_Gdd.TXT"));
-    const Run run = captionctl({"--port", f.line->portPath(), "scroll", "AB"}, f.folder.path());
+    const Run run = runCaptionctl({"--port", f.line->portPath(), "scroll", "AB"}, f.folder.path());
     QCOMPARE(run.exit, 4);
     QCOMPARE(run.err.trimmed(), cli::notRecordedMessage(f.paths.saveFile("Fszk_Gdd.TXT")));
     QVERIFY(run.err.contains("sent, but the record could not be written"));
@@ -460,12 +481,12 @@ void CaptionctlTest::unwritableRecordIsReported()
 void CaptionctlTest::textBeginningWithADash()
 {
     QTemporaryDir dir;
-    const Run help = captionctl({"--help"}, dir.path());
+    const Run help = runCaptionctl({"--help"}, dir.path());
     QVERIFY(help.out.contains(QStringLiteral("needs \"--\" before it")));
     QVERIFY(help.out.contains(QStringLiteral("captionctl scroll -- \"-5℃ 降温预警\"")));
     // Without "--" the text is taken for an option; with it, the text is sent.
-    QCOMPARE(captionctl({"--dry-run", "scroll", "-5"}, dir.path()).exit, 64);
-    const Run run = captionctl({"--dry-run", "scroll", "--", "-5"}, dir.path());
+    QCOMPARE(runCaptionctl({"--dry-run", "scroll", "-5"}, dir.path()).exit, 64);
+    const Run run = runCaptionctl({"--dry-run", "scroll", "--", "-5"}, dir.path());
     QCOMPARE(run.exit, 0);
     QCOMPARE(run.writes().last(), hex("A3ADA3B5"));
 }

@@ -43,7 +43,8 @@ class StaticPicturesTest : public QObject
 
 private slots:
     void textToAPage();
-    void textTooWide();
+    void textRefused_data();
+    void textRefused();
     void pictureToLogoAndPage();
     void displayParams();
     void emptyQueueBeforeTheFile();
@@ -75,16 +76,36 @@ void StaticPicturesTest::textToAPage()
     QCOMPARE(f.line->deviceState(0).powerOnPage, quint8(2));
 }
 
-void StaticPicturesTest::textTooWide()
+void StaticPicturesTest::textRefused_data()
 {
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("message");
+    const QString wide(30, QChar(0x5B57));
+    const QString tooWide = QStringLiteral("单行字符转换成图片后宽度太大，不能大于816像素");
+    QTest::newRow("one wide line") << QStringList{wide} << tooWide;
+    // 2000 characters in lines of 24: 84 lines, 3103 dots high, refused for the height.
+    QStringList tall(83, QString(24, QChar(0x5B57)));
+    tall << QString(8, QChar(0x5B57));
+    QTest::newRow("2000 characters")
+        << tall << QStringLiteral("字符转换成图片后图片的高度不能大于520线");
+    // Too wide and too high: the width is told first.
+    QTest::newRow("wide and high") << QStringList(20, wide) << tooWide;
+}
+
+void StaticPicturesTest::textRefused()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QString, message);
     test::LineFixture f;
     QVERIFY(f.started);
-    const QString line(30, QChar(0x5B57));
-    QVERIFY(!downloadTextPicture(*f.session, f.dialogs, f.paths, {}, line, {line}, block(), {}));
-    QCOMPARE(f.dialogs.texts().last(),
-             QStringLiteral("单行字符转换成图片后宽度太大，不能大于816像素"));
-    QTest::qWait(50);
-    QVERIFY(f.line->frames().isEmpty());
+    const QString text = lines.join(QStringLiteral("\r\n"));
+    QVERIFY(!downloadTextPicture(*f.session, f.dialogs, f.paths, {}, text, lines, block(), {}));
+    QCOMPARE(f.dialogs.texts(), QStringList{message});
+    // A marker frame afterwards: nothing was written before it.
+    const QByteArray marker = hex("5A5BFF120000");
+    QVERIFY(f.session->sendWrites({marker}));
+    QVERIFY(f.line->waitForFrames(1));
+    QCOMPARE(f.line->frames().first().bytes, marker);
 }
 
 void StaticPicturesTest::pictureToLogoAndPage()

@@ -24,7 +24,7 @@ QByteArray block(std::initializer_list<std::pair<int, int>> bytes)
 
 QStringList reportLines(const QByteArray &head, const QByteArray &body)
 {
-    return statusReportText("5", head, body).split("\r\n");
+    return statusReportText("5", head, body).value_or(QString()).split("\r\n");
 }
 
 } // namespace
@@ -47,6 +47,8 @@ private slots:
     void lastOperation();
     void logoAndPage();
     void throughTheDevice();
+    void shortHeadOrBody_data();
+    void shortHeadOrBody();
     void refusedAndMissing();
 };
 
@@ -196,6 +198,24 @@ void StatusReportTest::logoAndPage()
     QVERIFY(lines.contains(QStringLiteral("静止图文亮度：较暗")));  // 0x4D
     QVERIFY(lines.contains(QStringLiteral("当前应该显示的静止图文序号：2  但现已关闭显示")));
     QVERIFY(lines.contains(QStringLiteral("字幕显示项：关闭显示静止图文,显示滚动，显示台标")));
+}
+
+void StatusReportTest::shortHeadOrBody_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("no head") << QByteArray() << block({});
+    QTest::newRow("two-byte head") << hex("0000") << block({});
+    QTest::newRow("no body") << hex("000000") << QByteArray();
+    QTest::newRow("block cut short") << hex("000000") << block({}).chopped(1);
+    QTest::newRow("message longer than the body") << hex("FFFF00") << block({});
+}
+
+void StatusReportTest::shortHeadOrBody()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, body);
+    QCOMPARE(statusReportText("5", head, body), std::nullopt);
 }
 
 void StatusReportTest::throughTheDevice()

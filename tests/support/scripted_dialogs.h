@@ -2,6 +2,7 @@
 
 #include "app/dialogs.h"
 
+#include <QDeadlineTimer>
 #include <QList>
 #include <QQueue>
 
@@ -23,6 +24,8 @@ public:
         int seconds = 0;
         QString folder;                 // where a file dialog starts
         QList<app::FileFilter> filters; // its filter entries
+        // When it was shown, on the monotonic clock.
+        qint64 atMs = QDeadlineTimer::current().deadline();
     };
 
     void showMessage(const QString &text, const QString &title, app::MessageIcon icon) override;
