@@ -10,16 +10,16 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 namespace caption::sim {
 
 namespace {
-
-constexpr int kSettleMs = 2;
 
 speed_t speedOf(qint32 rate)
 {
@@ -69,6 +69,13 @@ qint32 rateOf(speed_t speed)
     }
 }
 
+bool sameSettings(const termios &a, const termios &b)
+{
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
+           ::cfgetispeed(&a) == ::cfgetispeed(&b) && ::cfgetospeed(&a) == ::cfgetospeed(&b);
+}
+
 } // namespace
 
 VirtualLine::VirtualLine(LineOptions options, QObject *parent)
@@ -115,13 +122,28 @@ bool VirtualLine::openPty(QString *error)
     m_slavePath = QString::fromLocal8Bit(name);
     // Raw, so nothing is echoed back or altered before the console sets its own settings; at
     // the first device's rate, which a console opening the line finds and puts back on close.
+    // EXTPROC with packet mode on the master: every settings change on the console's side
+    // arrives here as a status read, ahead of any byte written after it.
     termios settings{};
     ::tcgetattr(m_slave, &settings);
     ::cfmakeraw(&settings);
+    settings.c_lflag |= EXTPROC;
     const speed_t idle = speedOf(m_devices.isEmpty() ? 115200 : m_devices.first().baudRate());
     ::cfsetispeed(&settings, idle);
     ::cfsetospeed(&settings, idle);
     ::tcsetattr(m_slave, TCSANOW, &settings);
+    const int packetMode = 1;
+    if (::ioctl(m_master, TIOCPKT, &packetMode) != 0) {
+        if (error)
+            *error =
+                QStringLiteral("packet mode: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        ::close(m_master);
+        ::close(m_slave);
+        m_master = m_slave = -1;
+        return false;
+    }
+    ::tcgetattr(m_slave, &m_restingSettings);
+    m_rate = rateOf(::cfgetospeed(&m_restingSettings));
     ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
     ::fcntl(m_master, F_SETFD, FD_CLOEXEC);
     ::fcntl(m_slave, F_SETFD, FD_CLOEXEC);
@@ -172,22 +194,49 @@ qint32 VirtualLine::lineRate() const
     return rateOf(::cfgetospeed(&settings));
 }
 
-qint64 VirtualLine::readInto(QByteArray &bytes, qint64 maximum)
+qint64 VirtualLine::readAvailable(qint64 maximum)
 {
     if (m_options.hangupAfter >= 0)
         maximum = qMin(maximum, m_options.hangupAfter - m_received);
-    char buffer[4096];
+    // Each read is either one status byte or a data marker and bytes, so the line's settings
+    // and the bytes come in the order the console made them.
+    char buffer[4097];
     qint64 total = 0;
     while (total < maximum) {
-        const ssize_t got =
-            ::read(m_master, buffer, size_t(qMin<qint64>(sizeof buffer, maximum - total)));
+        const qint64 room = qMin<qint64>(sizeof buffer - 1, maximum - total);
+        const ssize_t got = ::read(m_master, buffer, size_t(room + 1));
         if (got <= 0)
             break;
-        bytes.append(buffer, got);
-        total += got;
+        if (buffer[0] != TIOCPKT_DATA) {
+            if (buffer[0] & TIOCPKT_IOCTL)
+                onSettingsChanged();
+            continue;
+        }
+        m_received += got - 1;
+        total += got - 1;
+        handleBytes(QByteArray(buffer + 1, got - 1), m_rate);
     }
-    m_received += total;
     return total;
+}
+
+void VirtualLine::onSettingsChanged()
+{
+    // A change is reported ahead of bytes written before it that are still on their way, so it
+    // cannot simply apply to the bytes that follow. The console writes only while its port is
+    // open and drains before closing; closing puts back the settings found at open (the line
+    // at rest) for a moment, then the ones it used. So the resting settings keep the rate and
+    // any others are the console's new rate.
+    termios now{};
+    if (::tcgetattr(m_master, &now) != 0)
+        return;
+    int exclusive = 0;
+    ::ioctl(m_slave, TIOCGEXCL, &exclusive);
+    // A rate no device knows passes while the console sets its port up.
+    if (const qint32 rate = rateOf(::cfgetospeed(&now));
+        rate != 0 && !sameSettings(now, m_restingSettings))
+        m_rate = rate;
+    if (!exclusive)
+        m_restingSettings = now; // no port open on the line: these are the resting settings
 }
 
 void VirtualLine::onReadable()
@@ -201,35 +250,19 @@ void VirtualLine::onReadable()
         m_paceTimer->start();
         return;
     }
-    // Let the console finish what it does around the write first: closing the port puts the
-    // old settings back for a moment before the line is left at the rate it used.
-    m_notifier->setEnabled(false);
-    QTimer::singleShot(kSettleMs, Qt::PreciseTimer, this, [this] {
-        if (m_master < 0)
-            return;
-        const qint32 rate = lineRate();
-        QByteArray bytes;
-        readInto(bytes, std::numeric_limits<qint64>::max());
-        handleBytes(bytes, rate);
-        if (m_options.hangupAfter >= 0 && m_received >= m_options.hangupAfter) {
-            dropLine();
-            return;
-        }
-        m_notifier->setEnabled(true);
-    });
+    readAvailable(std::numeric_limits<qint64>::max());
+    if (m_options.hangupAfter >= 0 && m_received >= m_options.hangupAfter)
+        dropLine();
 }
 
 void VirtualLine::onPaceTick()
 {
-    const qint32 rate = lineRate();
-    const double bytesPerMs = qMax(rate, 1200) / 10.0 / 1000.0;
+    const double bytesPerMs = qMax(m_rate, 1200) / 10.0 / 1000.0;
     const double elapsedMs = m_paceClock.nsecsElapsed() / 1e6;
     m_paceClock.restart();
     m_paceBudget = qMin(m_paceBudget + elapsedMs * bytesPerMs, bytesPerMs * 20 + 1);
-    QByteArray bytes;
-    const qint64 got = readInto(bytes, qint64(m_paceBudget));
+    const qint64 got = readAvailable(qint64(m_paceBudget));
     m_paceBudget -= double(got);
-    handleBytes(bytes, rate);
     if (m_options.hangupAfter >= 0 && m_received >= m_options.hangupAfter) {
         dropLine();
         return;
@@ -347,3 +380,4 @@ void VirtualLine::dropLine()
 }
 
 } // namespace caption::sim
+

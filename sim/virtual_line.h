@@ -11,6 +11,8 @@
 
 #include <memory>
 
+#include <termios.h>
+
 class QSocketNotifier;
 class QTimer;
 
@@ -65,7 +67,9 @@ private:
     void publishLink();
     void onReadable();
     void onPaceTick();
-    qint64 readInto(QByteArray &bytes, qint64 maximum);
+    // Reads and handles up to maximum bytes; returns how many there were.
+    qint64 readAvailable(qint64 maximum);
+    void onSettingsChanged();
     void handleBytes(const QByteArray &bytes, qint32 rate);
     void handleFrame(const Frame &frame);
     void writeToLine(const QByteArray &bytes);
@@ -84,7 +88,9 @@ private:
     QElapsedTimer m_paceClock;
     double m_paceBudget = 0;
     qint64 m_received = 0;
-    qint32 m_lastRate = 0;
+    termios m_restingSettings{}; // the line's settings while no port is open on it
+    qint32 m_rate = 0;           // the rate the console writes at
+    qint32 m_lastRate = 0; // the last known rate, for bytes at a rate no device knows
     std::unique_ptr<QFile> m_logFile;
 };
 
