@@ -1,6 +1,7 @@
 #include "admin/device_identity.h"
 #include "hex.h"
 #include "line_fixture.h"
+#include "marker.h"
 #include "store/text_files.h"
 
 #include <QElapsedTimer>
@@ -108,8 +109,7 @@ void DeviceIdentityTest::answerNoSendsNothing()
     QVERIFY(!admin::readDeviceParameters(*f.session, f.dialogs));
     QVERIFY(!admin::writeDeviceAddress(*f.session, f.dialogs, "12"));
     QCOMPARE(f.dialogs.shown().last().title, QStringLiteral("向设备写入地址码"));
-    QTest::qWait(50);
-    QVERIFY(f.line->frames().isEmpty());
+    QVERIFY(test::onlyTheMarkerArrives(*f.session, *f.line));
 }
 
 void DeviceIdentityTest::writeAddress_data()
@@ -137,8 +137,7 @@ void DeviceIdentityTest::writeAddress()
     if (!message.isEmpty()) {
         QVERIFY(!written);
         QCOMPARE(f.dialogs.texts(), QStringList{message});
-        QTest::qWait(50);
-        QVERIFY(f.line->frames().isEmpty());
+        QVERIFY(test::onlyTheMarkerArrives(*f.session, *f.line));
         return;
     }
     QCOMPARE(written, std::optional<QString>(typed));

@@ -4,6 +4,7 @@
 #include "app/secondary_window.h"
 #include "hex.h"
 #include "line_fixture.h"
+#include "marker.h"
 #include "store/text_files.h"
 
 #include <QDir>
@@ -156,8 +157,7 @@ void MainWindowTest::restartRestoresWithoutTalking()
     QCOMPARE(c.child<QLabel>("PortStatus")->text(),
              QStringLiteral("  串 口：COM1\r\n 波特率：9600,N,8,1"));
     QCOMPARE(c.line.session->settings(), QStringLiteral("115200,N,8,1"));
-    QTest::qWait(100);
-    QVERIFY(c.line.line->frames().isEmpty());
+    QVERIFY(test::onlyTheMarkerArrives(*c.line.session, *c.line.line));
 
     c.window.setSendMode(4);
     {
@@ -306,8 +306,7 @@ void MainWindowTest::queueExample()
     QCOMPARE(
         c.line.dialogs.texts().last(),
         QStringLiteral("你选择了“按地址队列”发送方式，但尚未编辑设备地址，或没有选择对象地址！"));
-    QTest::qWait(50);
-    QVERIFY(c.line.line->frames().isEmpty());
+    QVERIFY(test::onlyTheMarkerArrives(*c.line.session, *c.line.line));
 }
 
 void MainWindowTest::deleteQuestionAnsweredNo()
@@ -320,8 +319,8 @@ void MainWindowTest::deleteQuestionAnsweredNo()
     QCOMPARE(question.kind, test::ScriptedDialogs::Kind::Question);
     QCOMPARE(question.text, QStringLiteral("这个操作将删除所有的开机显示信息，确定吗？"));
     QVERIFY(question.noIsDefault);
-    QTest::qWait(50);
-    QVERIFY(c.line.line->frames().isEmpty());
+    QVERIFY(test::onlyTheMarkerArrives(*c.line.session, *c.line.line));
+    c.line.line->clearFrames();
     c.line.dialogs.answer(true);
     c.window.runItem(9);
     QVERIFY(c.line.line->waitForFrames(1));
@@ -355,8 +354,7 @@ void MainWindowTest::displayItemsList()
     c.line.line->clearFrames();
     list->choose(entry);
     if (frame.isEmpty()) {
-        QTest::qWait(50);
-        QVERIFY(c.line.line->frames().isEmpty());
+        QVERIFY(test::onlyTheMarkerArrives(*c.line.session, *c.line.line));
         return;
     }
     QVERIFY(c.line.line->waitForFrames(1));
@@ -379,9 +377,8 @@ void MainWindowTest::displayItemsQuietWhileSecondaryShownOrPortClosed()
     QTRY_VERIFY(!c.window.secondaryShown());
     c.child<app::PopupList>("Combo1")->choose(0);
     list->choose(0);
-    QTest::qWait(50);
-    QVERIFY(c.line.line->frames().isEmpty());
     QVERIFY(c.line.dialogs.shown().isEmpty());
+    QVERIFY(test::onlyTheMarkerArrives(*c.line.session, *c.line.line));
 }
 
 void MainWindowTest::lastOperationAndHighlight()

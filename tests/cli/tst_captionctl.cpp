@@ -2,6 +2,7 @@
 #include "cli/captionctl.h"
 #include "hex.h"
 #include "line_fixture.h"
+#include "marker.h"
 #include "store/slot_records.h"
 #include "store/text_files.h"
 
@@ -182,8 +183,7 @@ void CaptionctlTest::refusals()
         captionctl(QStringList{"--port", f.line->portPath()} + arguments, f.folder.path());
     QCOMPARE(run.exit, 1);
     QCOMPARE(run.err.split('\n').first(), message);
-    QTest::qWait(50);
-    QVERIFY(f.line->frames().isEmpty());
+    QVERIFY(test::onlyTheMarkerArrives(*f.session, *f.line));
     QVERIFY(!QFile::exists(f.paths.saveFile("Fszk_Gdd.TXT")));
 }
 

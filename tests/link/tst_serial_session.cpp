@@ -1,4 +1,5 @@
 #include "line_fixture.h"
+#include "marker.h"
 #include "link/frames.h"
 #include "link/port_errors.h"
 #include "store/text_files.h"
@@ -80,7 +81,7 @@ void SerialSessionTest::readReplyHex()
     QCOMPARE(f.session->ensureOpen(), 0);
     // Bytes left over from an earlier exchange are thrown away and do not count.
     f.line->sendRaw(hex("5555"));
-    QTest::qWait(50);
+    QTRY_COMPARE(f.serialLine.bytesWaiting(), 2);
     for (qsizetype i = 0; i < parts.size(); ++i)
         f.line->sendRaw(parts.at(i), delays.at(i));
     QElapsedTimer clock;
@@ -185,8 +186,7 @@ void SerialSessionTest::choosingAPort()
     QCOMPARE(f.session->portStatusText(), QStringLiteral("  串 口：COM1\r\n 波特率：115200,N,8,1"));
     QCOMPARE(status.size(), 1);
     // Opening and closing wrote nothing to the line.
-    QTest::qWait(50);
-    QVERIFY(f.line->frames().isEmpty());
+    QVERIFY(test::onlyTheMarkerArrives(*f.session, *f.line));
 }
 
 void SerialSessionTest::closedChoiceKeepsThePort()
@@ -253,8 +253,7 @@ void SerialSessionTest::baudChoiceWhileSecondaryShownOnlyShowsIt()
     QCOMPARE(f.session->settings(), QStringLiteral("115200,N,8,1"));
     QCOMPARE(f.session->baudListIndex(), 3);
     QCOMPARE(fileText(f, QStringLiteral("BTL.TXT")), QStringLiteral("<missing>"));
-    QTest::qWait(50);
-    QVERIFY(f.line->frames().isEmpty());
+    QVERIFY(test::onlyTheMarkerArrives(*f.session, *f.line));
 }
 
 void SerialSessionTest::frameAtAnotherRateIsIgnored()

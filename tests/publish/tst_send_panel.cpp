@@ -1,6 +1,7 @@
 #include "app/popup_list.h"
 #include "hex.h"
 #include "line_fixture.h"
+#include "marker.h"
 #include "publish/send_panel.h"
 #include "store/slot_records.h"
 #include "store/text_files.h"
@@ -142,8 +143,7 @@ void SendPanelTest::scrollLimit()
     p.panel.dispatchSend(0);
     QCOMPARE(p.line.dialogs.texts().last(), QStringLiteral("超出范围，最多能发送2000个字符"));
     QCOMPARE(p.line.dialogs.shown().last().title, QStringLiteral("错误"));
-    QTest::qWait(50);
-    QVERIFY(p.line.line->frames().isEmpty());
+    QVERIFY(test::onlyTheMarkerArrives(*p.line.session, *p.line.line));
     QCOMPARE(store::readTextRecord(p.line.paths, "Fszk_Gdd").size(), 2000);
 }
 
@@ -181,8 +181,8 @@ void SendPanelTest::storedCalls()
     p.clickLine(16);
     p.line.line->clearFrames();
     p.panel.dispatchSend(1);
-    QTest::qWait(100);
     // Address 7 is not on this line, but the frame went out.
+    QVERIFY(p.line.line->waitForFrames(1));
     QVERIFY(p.line.line->logLines().last().contains("5A 5B 07 87 0F 00 01"));
 
     p.addressing = {};
@@ -221,8 +221,7 @@ void SendPanelTest::missingSlotChoice()
     QCOMPARE(
         p.line.dialogs.texts().last(),
         QStringLiteral("你选择了“按地址队列”发送方式，但尚未编辑设备地址，或没有选择对象地址！"));
-    QTest::qWait(50);
-    QVERIFY(p.line.line->frames().isEmpty());
+    QVERIFY(test::onlyTheMarkerArrives(*p.line.session, *p.line.line));
 }
 
 void SendPanelTest::listModesRefuse255_data()
@@ -279,10 +278,9 @@ void SendPanelTest::staticTextRefusedRecordsNothing()
     QCOMPARE(
         p.line.dialogs.texts().last(),
         QStringLiteral("输入的字符加上行距所占的点阵数据超出设备缓存容量，请调整输入字符或行距"));
-    QTest::qWait(50);
-    QVERIFY(p.line.line->frames().isEmpty());
-    QVERIFY(!QFile::exists(p.line.paths.saveFile("Fszk_jzd.TXT")));
     QVERIFY(!p.line.session->isOpen());
+    QVERIFY(test::onlyTheMarkerArrives(*p.line.session, *p.line.line));
+    QVERIFY(!QFile::exists(p.line.paths.saveFile("Fszk_jzd.TXT")));
 }
 
 void SendPanelTest::applySendMode_data()
@@ -425,16 +423,14 @@ void SendPanelTest::staticPictures()
     p.panel.dispatchSend(0);
     QCOMPARE(p.line.dialogs.texts().last(),
              QStringLiteral("单行字符长度过长，每行转换成图片的后的宽度不能大于816像素"));
-    QTest::qWait(50);
-    QVERIFY(p.line.line->frames().isEmpty());
+    QVERIFY(test::onlyTheMarkerArrives(*p.line.session, *p.line.line));
 
     // Mode 7: a picture file; cancelled, nothing is sent.
     p.panel.applySendMode(7);
     p.line.line->clearFrames();
     p.panel.dispatchSend(0);
     QCOMPARE(p.line.dialogs.shown().last().kind, test::ScriptedDialogs::Kind::FileDialog);
-    QTest::qWait(50);
-    QVERIFY(p.line.line->frames().isEmpty());
+    QVERIFY(test::onlyTheMarkerArrives(*p.line.session, *p.line.line));
     QImage picture(100, 40, QImage::Format_RGB32);
     picture.fill(Qt::black);
     const QString path = p.line.folder.filePath("picture.bmp");
@@ -488,9 +484,8 @@ void SendPanelTest::ignoredWhileAnOperationRuns()
     QCOMPARE(p.panel.sendMode(), 0);
     p.line.line->clearFrames();
     p.panel.dispatchSend(0);
-    QTest::qWait(50);
-    QVERIFY(p.line.line->frames().isEmpty());
     QVERIFY(p.line.dialogs.shown().isEmpty());
+    QVERIFY(test::onlyTheMarkerArrives(*p.line.session, *p.line.line));
 }
 
 QTEST_MAIN(SendPanelTest)

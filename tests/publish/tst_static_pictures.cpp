@@ -1,5 +1,6 @@
 #include "hex.h"
 #include "line_fixture.h"
+#include "marker.h"
 #include "publish/static_picture.h"
 #include "store/slot_records.h"
 
@@ -74,8 +75,7 @@ void StaticPicturesTest::textTooWide()
     QVERIFY(!downloadTextPicture(*f.session, f.dialogs, f.paths, {}, line, {line}, block(), {}));
     QCOMPARE(f.dialogs.texts().last(),
              QStringLiteral("单行字符转换成图片后宽度太大，不能大于816像素"));
-    QTest::qWait(50);
-    QVERIFY(f.line->frames().isEmpty());
+    QVERIFY(test::onlyTheMarkerArrives(*f.session, *f.line));
 }
 
 void StaticPicturesTest::pictureToLogoAndPage()

@@ -1,5 +1,6 @@
 #include "hex.h"
 #include "line_fixture.h"
+#include "marker.h"
 #include "settings/scroll_params.h"
 #include "settings/scroll_params_panel.h"
 #include "store/text_files.h"
@@ -177,8 +178,7 @@ void ScrollParamsTest::panelThroughTheDevice()
     f.line->clearFrames();
     panel.applyScrollParams();
     QCOMPARE(f.dialogs.texts().last(), QStringLiteral("滚动垂直位置的参数不能为空"));
-    QTest::qWait(50);
-    QVERIFY(f.line->frames().isEmpty());
+    QVERIFY(test::onlyTheMarkerArrives(*f.session, *f.line));
 }
 
 QTEST_MAIN(ScrollParamsTest)

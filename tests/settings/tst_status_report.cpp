@@ -1,5 +1,6 @@
 #include "hex.h"
 #include "line_fixture.h"
+#include "marker.h"
 #include "settings/status_report.h"
 #include "store/text_files.h"
 
@@ -186,8 +187,7 @@ void StatusReportTest::refusedAndMissing()
     QVERIFY(!readStatusReport(*f.session, f.dialogs, "255"));
     QCOMPARE(f.dialogs.texts().last(),
              QStringLiteral("这个操作不能为广播地址，只能指定特定设备，请修改指定地址码！"));
-    QTest::qWait(30);
-    QVERIFY(f.line->frames().isEmpty());
+    QVERIFY(test::onlyTheMarkerArrives(*f.session, *f.line));
     // Nobody at address 9: the head never comes, and the port is closed again.
     QVERIFY(!readStatusReport(*f.session, f.dialogs, "9"));
     QCOMPARE(f.dialogs.texts().last(),
