@@ -385,22 +385,40 @@ void MainWindowTest::lastOperationAndHighlight()
 {
     Console c;
     c.window.startUp();
+    QVERIFY(QTest::qWaitForWindowExposed(&c.window));
     auto *area = c.child<admin::OtherFunctionsArea>("OtherFunctionsArea");
     QCOMPARE(area->lastOperation(), QStringLiteral("下面最后一次操作"));
-    area->clickItem(2);
+    auto *toggle = c.child<QPushButton>("ToggleOtherFunctions");
+    QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->rect().center());
+    QTRY_VERIFY(area->itemLabel(2)->isVisible());
+    const auto click = [](QLabel *item) {
+        QTest::mouseClick(item, Qt::LeftButton, {}, item->rect().center());
+    };
+    click(area->itemLabel(2));
     QCOMPARE(area->lastOperation(), QStringLiteral(" 关闭字幕"));
-    area->clickItem(20);
+    QVERIFY(c.line.line->waitForFrames(1));
+    click(area->itemLabel(20));
     QCOMPARE(area->lastOperation(), QStringLiteral("使用帮助"));
+    c.window.secondaryWindow()->close();
+    QTRY_VERIFY(!c.window.secondaryShown());
 
+    // The item under the mouse turns red, the one left behind turns back.
     const QColor normal = area->palette().color(QPalette::ButtonText);
-    area->hoverItem(3);
-    QCOMPARE(area->itemLabel(3)->palette().color(QPalette::WindowText), QColor(Qt::red));
-    area->hoverItem(5);
-    QCOMPARE(area->itemLabel(5)->palette().color(QPalette::WindowText), QColor(Qt::red));
-    QCOMPARE(area->itemLabel(3)->palette().color(QPalette::WindowText), normal);
+    const auto colour = [area](int item) {
+        return area->itemLabel(item)->palette().color(QPalette::WindowText);
+    };
+    const auto moveOnto = [](QWidget *widget) {
+        QTest::mouseMove(widget, widget->rect().center());
+    };
+    moveOnto(area->itemLabel(3));
+    QTRY_COMPARE(colour(3), QColor(Qt::red));
+    moveOnto(area->itemLabel(5));
+    QTRY_COMPARE(colour(5), QColor(Qt::red));
+    QCOMPARE(colour(3), normal);
     QCOMPARE(area->highlightState(), 5 + 128);
-    area->clearHighlight();
-    QCOMPARE(area->itemLabel(5)->palette().color(QPalette::WindowText), normal);
+    // Onto the bare area between the toggle and the border: nothing is red.
+    QTest::mouseMove(area, QPoint(2, 2));
+    QTRY_COMPARE(colour(5), normal);
     QCOMPARE(area->highlightState(), 5);
 }
 
