@@ -298,6 +298,7 @@ void VirtualLine::handleFrame(const Frame &frame)
     QList<QByteArray> reply;
     QStringList applied;
     QStringList ignored;
+    bool late = false;
     for (VirtualDevice &device : m_devices) {
         if (!device.isAddressedBy(frame))
             continue;
@@ -306,7 +307,9 @@ void VirtualLine::handleFrame(const Frame &frame)
             continue;
         }
         applied << QString::number(device.address());
-        const QList<QByteArray> parts = device.apply(frame);
+        const ReplyFault fault = m_options.replyFaults.value(device.address());
+        late = late || (fault.kind == ReplyFault::Kind::Late && fault.spoils(frame));
+        const QList<QByteArray> parts = spoiledReply(fault, frame, device.apply(frame));
         for (qsizetype i = 0; i < parts.size(); ++i) {
             if (reply.size() <= i)
                 reply.append(QByteArray());
@@ -321,7 +324,7 @@ void VirtualLine::handleFrame(const Frame &frame)
     if (applied.isEmpty() && ignored.isEmpty())
         line += QStringLiteral(" -> no device");
     log(line);
-    int delay = m_options.replyDelayMs;
+    int delay = m_options.replyDelayMs + (late ? kLateReplyMs : 0);
     for (const QByteArray &part : reply) {
         sendRaw(part, delay);
         delay += m_options.bodyDelayMs;

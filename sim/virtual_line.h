@@ -2,9 +2,11 @@
 
 #include "sim/device_model.h"
 #include "sim/frame_splitter.h"
+#include "sim/reply_fault.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -28,6 +30,7 @@ struct LineOptions
     int replyDelayMs = 5;       // a device's turnaround before it answers
     int bodyDelayMs = 20;       // between the head and the body of the status reply
     int reconnectDelayMs = 300; // after a drop, the line comes back this much later
+    QHash<quint8, ReplyFault> replyFaults; // by device address: who answers wrongly
 };
 
 // A line of caption devices on a pseudo-terminal. The console opens the slave side as a

@@ -43,6 +43,8 @@ private slots:
     void writeAddress();
     void scanFindsTheDevicesThatAnswer();
     void scanWithNothingChecked();
+    void versionUnanswered();
+    void scanIgnoresAReplyNamingAnotherAddress();
 };
 
 void DeviceIdentityTest::frames()
@@ -168,6 +170,37 @@ void DeviceIdentityTest::scanWithNothingChecked()
     QCOMPARE(admin::scanDevices(*quiet.session, quiet.dialogs, checked({4})), 0);
     QCOMPARE(quiet.dialogs.texts().last(), QStringLiteral("没有任何设备连接或通讯错误！"));
     QCOMPARE(quiet.dialogs.shown().last().icon, app::MessageIcon::Error);
+}
+
+void DeviceIdentityTest::versionUnanswered()
+{
+    sim::LineOptions options = oneDevice(7, 9600, 0x12);
+    options.replyFaults.insert(7, {sim::ReplyFault::Kind::Silent, 0x10});
+    test::LineFixture f(options);
+    QVERIFY(f.started);
+    f.dialogs.answer(true);
+    QCOMPARE(admin::readDeviceParameters(*f.session, f.dialogs), std::optional<quint8>(7));
+    const auto &shown = f.dialogs.shown().last();
+    QCOMPARE(shown.text, QStringLiteral("读取设备版本信息错误，设备可能为早期版本！"));
+    QCOMPARE(shown.icon, app::MessageIcon::None);
+    // The found rate stays in force.
+    QCOMPARE(f.session->settings(), QStringLiteral("9600,N,8,1"));
+    QVERIFY(!f.session->isOpen());
+}
+
+void DeviceIdentityTest::scanIgnoresAReplyNamingAnotherAddress()
+{
+    sim::LineOptions options;
+    options.devices.append(sim::DeviceConfig{2, 115200, 0x10});
+    options.devices.append(sim::DeviceConfig{3, 115200, 0x10});
+    options.replyFaults.insert(3, {sim::ReplyFault::Kind::OtherAddress, 0x12});
+    test::LineFixture f(options);
+    QVERIFY(f.started);
+    QCOMPARE(admin::scanDevices(*f.session, f.dialogs, checked({2, 3})), 1);
+    QCOMPARE(f.dialogs.texts().last(),
+             QStringLiteral("共检测到1个连接的设备，分别为：\r\n地址码为：2的设备\r\n"));
+    // Device 3 did answer, with 04.
+    QCOMPARE(f.line->frames().size(), 2);
 }
 
 QTEST_GUILESS_MAIN(DeviceIdentityTest)

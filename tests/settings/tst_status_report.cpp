@@ -47,6 +47,8 @@ private slots:
     void logoAndPage();
     void throughTheDevice();
     void refusedAndMissing();
+    void faultyReplies_data();
+    void faultyReplies();
 };
 
 void StatusReportTest::requestFrame()
@@ -192,6 +194,34 @@ void StatusReportTest::refusedAndMissing()
     QVERIFY(!readStatusReport(*f.session, f.dialogs, "9"));
     QCOMPARE(f.dialogs.texts().last(),
              QStringLiteral("指定的设备不存在或没连接，请检查指定地址码是否有误或通信是否正常！"));
+    QVERIFY(!f.session->isOpen());
+}
+
+void StatusReportTest::faultyReplies_data()
+{
+    QTest::addColumn<sim::ReplyFault::Kind>("fault");
+    QTest::addColumn<QString>("message");
+    const QString missing =
+        QStringLiteral("指定的设备不存在或没连接，请检查指定地址码是否有误或通信是否正常！");
+    const QString incomplete = QStringLiteral("设备回复的字幕信息不完整，请检查通信是否正常！");
+    QTest::newRow("silent") << sim::ReplyFault::Kind::Silent << missing;
+    QTest::newRow("late") << sim::ReplyFault::Kind::Late << missing;
+    QTest::newRow("short") << sim::ReplyFault::Kind::Short << incomplete;
+    QTest::newRow("long") << sim::ReplyFault::Kind::Long << incomplete;
+}
+
+void StatusReportTest::faultyReplies()
+{
+    QFETCH(sim::ReplyFault::Kind, fault);
+    QFETCH(QString, message);
+    sim::LineOptions options;
+    options.devices.append(sim::DeviceConfig{5, 115200, 0x10});
+    options.replyFaults.insert(5, {fault, 0x84});
+    test::LineFixture f(options);
+    QVERIFY(f.started);
+    QVERIFY(!readStatusReport(*f.session, f.dialogs, "5"));
+    QCOMPARE(f.dialogs.texts(), QStringList{message});
+    QCOMPARE(f.dialogs.shown().last().icon, app::MessageIcon::Error);
     QVERIFY(!f.session->isOpen());
 }
 
