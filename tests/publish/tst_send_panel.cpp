@@ -400,20 +400,20 @@ void SendPanelTest::staticPictures()
 {
     Panel p;
     p.panel.applySendMode(6);
-    p.type("AB");
+    p.type("字幕");
     p.child<QComboBox>("Combo24")->setCurrentIndex(0);
     const QList<QByteArray> frames = p.framesAfterSend(0);
     QCOMPARE(frames.size(), 1);
     const QByteArray &frame = frames.first();
-    // Header: width/8, height 32 (one line at em 32), offset 3, position 150, style 0x30,
-    // location 1 (temporary), no queue, no start-up flag; then the dots.
-    QCOMPARE(frame.left(4), hex("5A5BFF88"));
-    QCOMPARE(frame.mid(5, 9), hex("0020 03 0096 30 01 00 00"));
-    QCOMPARE(frame.size(), 14 + quint8(frame.at(4)) * 32);
+    // Header: two full-width characters at em 32 end inside 64 dots, so 8 bytes wide; height 32
+    // (one line), offset 3, position 150, style 0x30, location 1 (temporary), no queue, no
+    // start-up flag; then the dots.
+    QCOMPARE(frame.left(14), hex("5A5BFF88 08 0020 03 0096 30 01 00 00"));
+    QCOMPARE(frame.size(), 14 + 8 * 32);
     QCOMPARE(p.line.dialogs.shown().last().kind, test::ScriptedDialogs::Kind::Notice);
     QCOMPARE(p.line.dialogs.shown().last().text, QStringLiteral("静止-自定义字体，发送完毕！"));
     QCOMPARE(p.line.dialogs.shown().last().seconds, 2);
-    QCOMPARE(store::readTextRecord(p.line.paths, "Fs_User_JzChar"), QStringLiteral("AB"));
+    QCOMPARE(store::readTextRecord(p.line.paths, "Fs_User_JzChar"), QStringLiteral("字幕"));
     QVERIFY(QFile::exists(p.line.paths.saveFile("user_char_cs.txt")));
     QCOMPARE(p.line.line->deviceState(0).currentPage, quint8(1));
 
