@@ -1,11 +1,15 @@
-# make run   install what is missing, build, start the console on a virtual device
-# make test  install what is missing, build, run the whole suite offscreen
+# make run           install what is missing, build, start the console on a virtual device
+# make test          install what is missing, build, run the whole suite offscreen
+# make format-check  the sources as .clang-format lays them out, or a list of differences
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
-CTEST = QT_QPA_PLATFORM=offscreen ctest --output-on-failure
+TEST_JOBS ?= 2
+CMAKE_OPTIONS ?=
+CTEST = QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(TEST_JOBS)
+CLANG_FORMAT ?= clang-format-14
 
-.PHONY: all deps build run test sanitize bench clean
+.PHONY: all deps build run test sanitize bench format-check clean
 
 all: build
 
@@ -13,18 +17,21 @@ deps:
 	scripts/install-deps
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_OPTIONS)
 	cmake --build $(BUILD) -j$(JOBS)
 
 run: build
 	scripts/run-console $(BUILD) run
 
+# The suite's summary line ("100% tests passed, ...") is repeated as the last line.
 test: build
-	cd $(BUILD) && $(CTEST)
+	cd $(BUILD) && { $(CTEST); echo $$? > ctest.status; } | tee ctest.log
+	@grep -E '^[0-9]+% tests passed' $(BUILD)/ctest.log
+	@exit $$(cat $(BUILD)/ctest.status)
 
 # The same suite with address and undefined-behaviour sanitizers.
 sanitize: deps
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCONSOLE_SANITIZE=ON
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCONSOLE_SANITIZE=ON $(CMAKE_OPTIONS)
 	cmake --build $(SANITIZE_BUILD) -j$(JOBS)
 	cd $(SANITIZE_BUILD) && \
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
@@ -34,6 +41,9 @@ sanitize: deps
 bench: build
 	$(BUILD)/bin/bench_serial
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/bench_convert
+
+format-check: deps
+	git ls-files '*.cpp' '*.h' | xargs $(CLANG_FORMAT) --dry-run --Werror
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)

@@ -9,8 +9,7 @@ bool ReplyFault::spoils(const Frame &frame) const
     return kind != Kind::None && (command < 0 || frame.command() == command);
 }
 
-QList<QByteArray> spoiledReply(const ReplyFault &fault, const Frame &frame,
-                               QList<QByteArray> reply)
+QList<QByteArray> spoiledReply(const ReplyFault &fault, const Frame &frame, QList<QByteArray> reply)
 {
     if (!fault.spoils(frame) || reply.isEmpty())
         return reply;

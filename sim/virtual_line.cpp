@@ -10,8 +10,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <limits>
 #include <fcntl.h>
+#include <limits>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -383,4 +383,3 @@ void VirtualLine::dropLine()
 }
 
 } // namespace caption::sim
-

@@ -30,7 +30,8 @@ struct LineOptions
     int replyDelayMs = 5;       // a device's turnaround before it answers
     int bodyDelayMs = 20;       // between the head and the body of the status reply
     int reconnectDelayMs = 300; // after a drop, the line comes back this much later
-    QHash<quint8, ReplyFault> replyFaults; // by device address: who answers wrongly
+    // By device address: the devices that answer wrongly.
+    QHash<quint8, ReplyFault> replyFaults;
 };
 
 // A line of caption devices on a pseudo-terminal. The console opens the slave side as a
@@ -93,7 +94,7 @@ private:
     qint64 m_received = 0;
     termios m_restingSettings{}; // the line's settings while no port is open on it
     qint32 m_rate = 0;           // the rate the console writes at
-    qint32 m_lastRate = 0; // the last known rate, for bytes at a rate no device knows
+    qint32 m_lastRate = 0;       // the last known rate, for bytes at a rate no device knows
     std::unique_ptr<QFile> m_logFile;
 };
 

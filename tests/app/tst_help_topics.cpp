@@ -34,17 +34,26 @@ void HelpTopicsTest::topics_data()
                                               << "使用帮助---编辑组合滚动快捷";
     QTest::newRow("picture messages") << 4 << 2 << "edit_dx_readme.txt"
                                       << "使用帮助---编辑滚动图文短信";
-    QTest::newRow("mode 0") << 0 << 0 << "gd_nzzk_readme.txt" << "使用帮助---滚动—内置大号字库";
-    QTest::newRow("mode 1") << 0 << 1 << "gd_nzzk_readme.txt" << "使用帮助---滚动—内置小号字库";
-    QTest::newRow("mode 2") << 0 << 2 << "fstwdx_readme.txt" << "使用帮助---滚动—大号图文短信";
-    QTest::newRow("mode 3") << 0 << 3 << "fstwdx_readme.txt" << "使用帮助---滚动—小号图文短信";
-    QTest::newRow("mode 4") << 0 << 4 << "fszhkj_readme.txt" << "使用帮助---滚动—组合快捷信息";
-    QTest::newRow("mode 5") << 0 << 5 << "dytp_readme.txt" << "使用帮助---静止—调用预存图片";
+    QTest::newRow("mode 0") << 0 << 0 << "gd_nzzk_readme.txt"
+                            << "使用帮助---滚动—内置大号字库";
+    QTest::newRow("mode 1") << 0 << 1 << "gd_nzzk_readme.txt"
+                            << "使用帮助---滚动—内置小号字库";
+    QTest::newRow("mode 2") << 0 << 2 << "fstwdx_readme.txt"
+                            << "使用帮助---滚动—大号图文短信";
+    QTest::newRow("mode 3") << 0 << 3 << "fstwdx_readme.txt"
+                            << "使用帮助---滚动—小号图文短信";
+    QTest::newRow("mode 4") << 0 << 4 << "fszhkj_readme.txt"
+                            << "使用帮助---滚动—组合快捷信息";
+    QTest::newRow("mode 5") << 0 << 5 << "dytp_readme.txt"
+                            << "使用帮助---静止—调用预存图片";
     QTest::newRow("mode 6") << 0 << 6 << "jz_user_char_readme.txt"
                             << "使用帮助---静止—自定义字体";
-    QTest::newRow("mode 7") << 0 << 7 << "jz_ls_tp_readme.txt" << "使用帮助---静止—临时图片";
-    QTest::newRow("mode 8") << 0 << 8 << "jz_nzzk_readme.txt" << "使用帮助---静止—内置大号字库";
-    QTest::newRow("mode 9") << 0 << 9 << "jz_nzzk_readme.txt" << "使用帮助---静止—内置小号字库";
+    QTest::newRow("mode 7") << 0 << 7 << "jz_ls_tp_readme.txt"
+                            << "使用帮助---静止—临时图片";
+    QTest::newRow("mode 8") << 0 << 8 << "jz_nzzk_readme.txt"
+                            << "使用帮助---静止—内置大号字库";
+    QTest::newRow("mode 9") << 0 << 9 << "jz_nzzk_readme.txt"
+                            << "使用帮助---静止—内置小号字库";
 }
 
 void HelpTopicsTest::topics()

@@ -1,7 +1,7 @@
 #include "line_fixture.h"
-#include "marker.h"
 #include "link/frames.h"
 #include "link/port_errors.h"
+#include "marker.h"
 #include "store/text_files.h"
 
 #include "hex.h"
