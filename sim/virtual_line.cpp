@@ -143,6 +143,7 @@ bool VirtualLine::openPty(QString *error)
         return false;
     }
     ::tcgetattr(m_slave, &m_restingSettings);
+    m_usedSettings = m_previousSettings = m_restingSettings;
     m_rate = rateOf(::cfgetospeed(&m_restingSettings));
     ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
     ::fcntl(m_master, F_SETFD, FD_CLOEXEC);
@@ -223,18 +224,23 @@ void VirtualLine::onSettingsChanged()
 {
     // A change is reported ahead of bytes written before it that are still on their way, so it
     // cannot simply apply to the bytes that follow. The console writes only while its port is
-    // open and drains before closing; closing puts back the settings found at open (the line
-    // at rest) for a moment, then the ones it used. So the resting settings keep the rate and
-    // any others are the console's new rate.
+    // open and drains before closing; closing puts back for a moment the settings found at
+    // open, which are those of the line at rest or of the port's previous use, and then the
+    // ones it used. Those two keep the rate; any other settings are the console's new rate.
     termios now{};
     if (::tcgetattr(m_master, &now) != 0)
         return;
     int exclusive = 0;
     ::ioctl(m_slave, TIOCGEXCL, &exclusive);
+    const qint32 rate = rateOf(::cfgetospeed(&now));
     // A rate no device knows passes while the console sets its port up.
-    if (const qint32 rate = rateOf(::cfgetospeed(&now));
-        rate != 0 && !sameSettings(now, m_restingSettings))
+    const bool putBack =
+        sameSettings(now, m_restingSettings) || sameSettings(now, m_previousSettings);
+    if (rate != 0 && !putBack && !sameSettings(now, m_usedSettings)) {
+        m_previousSettings = m_usedSettings;
+        m_usedSettings = now;
         m_rate = rate;
+    }
     if (!exclusive)
         m_restingSettings = now; // no port open on the line: these are the resting settings
 }

@@ -27,7 +27,7 @@ struct LineOptions
     QString logPath;            // one line per frame; empty: no file
     bool pace = false;          // read at the line rate, as a real UART receives
     qint64 hangupAfter = -1;    // drop the line once this many bytes have arrived
-    int replyDelayMs = 5;       // a device's turnaround before it answers
+    int replyDelayMs = 30;      // a device's turnaround before it answers
     int bodyDelayMs = 20;       // between the head and the body of the status reply
     int reconnectDelayMs = 300; // after a drop, the line comes back this much later
     // By device address: the devices that answer wrongly.
@@ -92,9 +92,11 @@ private:
     QElapsedTimer m_paceClock;
     double m_paceBudget = 0;
     qint64 m_received = 0;
-    termios m_restingSettings{}; // the line's settings while no port is open on it
-    qint32 m_rate = 0;           // the rate the console writes at
-    qint32 m_lastRate = 0;       // the last known rate, for bytes at a rate no device knows
+    termios m_restingSettings{};  // the line's settings while no port is open on it
+    termios m_usedSettings{};     // the settings the console writes with
+    termios m_previousSettings{}; // those it wrote with before
+    qint32 m_rate = 0;            // the rate the console writes at
+    qint32 m_lastRate = 0;        // the last known rate, for bytes at a rate no device knows
     std::unique_ptr<QFile> m_logFile;
 };
 

@@ -265,8 +265,6 @@ void StatusReportTest::faultyReplies()
     sim::LineOptions options;
     options.devices.append(sim::DeviceConfig{5, 115200, 0x10});
     options.replyFaults.insert(5, {fault, 0x84});
-    // A turnaround the console cannot miss while it starts to listen.
-    options.replyDelayMs = 50;
     test::LineFixture f(options);
     QVERIFY(f.started);
     QVERIFY(!readStatusReport(*f.session, f.dialogs, "5"));
