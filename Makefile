@@ -1,6 +1,7 @@
 # make run           install what is missing, build, start the console on a virtual device
 # make test          install what is missing, build, run the whole suite offscreen
 # make format-check  the sources as .clang-format lays them out, or a list of differences
+# make golden        rewrite tests/golden from the current build, to review and commit
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
@@ -9,7 +10,7 @@ CMAKE_OPTIONS ?=
 CTEST = QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(TEST_JOBS)
 CLANG_FORMAT ?= clang-format-14
 
-.PHONY: all deps build run test sanitize bench format-check clean
+.PHONY: all deps build run test sanitize bench format-check golden clean
 
 all: build
 
@@ -41,6 +42,10 @@ sanitize: deps
 bench: build
 	$(BUILD)/bin/bench_serial
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/bench_convert
+
+golden: build
+	cd $(BUILD) && UPDATE_GOLDEN=1 CAPTION_SIM=$$PWD/bin/caption-sim QT_QPA_PLATFORM=offscreen \
+	  bin/tst_golden
 
 format-check: deps
 	git ls-files '*.cpp' '*.h' | xargs $(CLANG_FORMAT) --dry-run --Werror
