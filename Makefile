@@ -1,28 +1,42 @@
-# make run           install what is missing, build, start the console on a virtual device
+# make run           install what is missing, check the display, build the programs, start the
+#                    console on a virtual device
 # make test          install what is missing, build, run the whole suite offscreen
+# make fuzz          build the fuzz targets with clang and run each RUNS times (default 100000)
 # make format-check  the sources as .clang-format lays them out, or a list of differences
 # make golden        rewrite tests/golden from the current build, to review and commit
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
+RUNS ?= 100000
+FUZZ_TARGETS = fuzz_virtual_device fuzz_status_report fuzz_loaders fuzz_picture_import fuzz_encoders
 JOBS ?= $(shell nproc)
 TEST_JOBS ?= 2
 CMAKE_OPTIONS ?=
 CTEST = QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(TEST_JOBS)
 CLANG_FORMAT ?= clang-format-14
 
-.PHONY: all deps build run test sanitize bench format-check golden clean
+PROGRAMS = MRK4820C-RB-V1.0 captionctl caption-sim
+
+.PHONY: all deps configure build run test sanitize fuzz bench format-check golden clean
 
 all: build
 
 deps:
 	scripts/install-deps
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_OPTIONS)
+
+build: configure
 	cmake --build $(BUILD) -j$(JOBS)
 
-run: build
-	scripts/run-console $(BUILD) run
+# The display first, so a missing one is said before minutes of building; then only the
+# programs, not the tests and benchmarks.
+run: deps
+	scripts/run-console --check-display
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_OPTIONS)
+	cmake --build $(BUILD) -j$(JOBS) --target $(PROGRAMS)
+	scripts/run-console $(BUILD)
 
 # The suite's summary line ("100% tests passed, ...") is repeated as the last line.
 test: build
@@ -39,6 +53,12 @@ sanitize: deps
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  $(CTEST)
 
+fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCONSOLE_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target $(FUZZ_TARGETS)
+	scripts/run-fuzz $(FUZZ_BUILD) $(RUNS) $(FUZZ_TARGETS)
+
 bench: build
 	$(BUILD)/bin/bench_serial
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/bench_convert
@@ -51,4 +71,4 @@ format-check: deps
 	git ls-files '*.cpp' '*.h' | xargs $(CLANG_FORMAT) --dry-run --Werror
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

@@ -1,6 +1,8 @@
 // Rendering, packing and importing at the largest sizes the panels allow.
 #include "convert/picture_import.h"
 #include "convert/rasteriser.h"
+#include "line_fixture.h"
+#include "publish/static_picture.h"
 #include "scripted_dialogs.h"
 
 #include <QGuiApplication>
@@ -63,11 +65,49 @@ void BM_ImportLargestPicture(benchmark::State &state)
     }
 }
 
+// 2000 characters in lines of 24: 84 lines, 3103 dots high, too high for a static picture.
+QStringList twoThousandCharacters()
+{
+    QStringList lines(83, QString(24, QChar(0x5B57)));
+    lines << QString(8, QChar(0x5B57));
+    return lines;
+}
+
+BlockStyle staticStyle()
+{
+    BlockStyle style;
+    style.fontName = kFont;
+    return style;
+}
+
+// What refusing the text cost when the whole block was drawn first.
+void BM_DrawTwoThousandCharacters(benchmark::State &state)
+{
+    const QStringList lines = twoThousandCharacters();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(renderTextBlock(lines, staticStyle()).width());
+}
+
+// The panel's refusal of the same text, from its line count and measured widths.
+void BM_RefuseTwoThousandCharacters(benchmark::State &state)
+{
+    test::LineFixture fixture;
+    const QStringList lines = twoThousandCharacters();
+    const QString text = lines.join(QStringLiteral("\r\n"));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(publish::downloadTextPicture(
+            *fixture.session, fixture.dialogs, fixture.paths, {}, text, lines, staticStyle(), {}));
+    }
+    state.counters["messages"] = double(fixture.dialogs.shown().size());
+}
+
 } // namespace
 
 BENCHMARK(BM_TwoLinesAtEm310)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargestStaticBlock)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportLargestPicture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawTwoThousandCharacters)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefuseTwoThousandCharacters)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -66,6 +66,10 @@ void VirtualDevice::applyDisplayFunction(quint8 function)
 QList<QByteArray> VirtualDevice::apply(const Frame &f)
 {
     DeviceState &s = m_state;
+    m_ignored.clear();
+    const auto ignore = [this](const char *what, int value) {
+        m_ignored = QStringLiteral("%1 %2 is out of range").arg(QLatin1String(what)).arg(value);
+    };
     const QByteArray data = f.data();
     switch (f.command()) {
     case Command::ReadVersion:
@@ -132,12 +136,16 @@ QList<QByteArray> VirtualDevice::apply(const Frame &f)
             s.shortcutFonts[f.at(4)] = f.at(5);
             if (f.at(9))
                 s.powerOnShortcut = f.at(4);
+        } else {
+            ignore("shortcut", f.at(4));
         }
         break;
     case Command::StoreMessage: {
         auto &messages = f.at(6) == 0 ? s.largeMessages : s.smallMessages;
         if (f.at(7) < messages.size())
             messages[f.at(7)] = data;
+        else
+            ignore("message slot", f.at(7));
         break;
     }
     case Command::CallMessage:
@@ -163,6 +171,8 @@ QList<QByteArray> VirtualDevice::apply(const Frame &f)
                 s.currentPage = 1;
             if (location >= 2 && f.at(13))
                 s.powerOnPage = quint8(location - 2);
+        } else {
+            ignore("picture location", location);
         }
         break;
     }
@@ -170,8 +180,10 @@ QList<QByteArray> VirtualDevice::apply(const Frame &f)
         if (f.at(4)) {
             s.powerOnPage = f.at(5);
             s.powerOnSeconds = f.word(7);
-        } else {
+        } else if (f.at(5) + 2u < s.pictures.size()) {
             s.currentPage = quint8(f.at(5) + 2);
+        } else {
+            ignore("page", f.at(5));
         }
         break;
     case Command::PictureParameters: {
@@ -181,6 +193,8 @@ QList<QByteArray> VirtualDevice::apply(const Frame &f)
             picture.horizontalOffset = f.at(4);
             picture.verticalPosition = f.word(5);
             picture.style = f.at(7);
+        } else {
+            ignore("picture location", location);
         }
         break;
     }

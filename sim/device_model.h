@@ -84,7 +84,10 @@ public:
     bool isAddressedBy(const Frame &frame) const;
 
     // Applies the frame; the reply, in the parts the device sends one after the other.
+    // A value out of range leaves the device as it was, as a real device ignores it.
     QList<QByteArray> apply(const Frame &frame);
+    // Why the last frame applied was ignored; empty when it was not.
+    QString lastIgnored() const { return m_ignored; }
 
     // The 0x84 reply: the 3-byte head and the body.
     QList<QByteArray> statusReply() const;
@@ -93,6 +96,7 @@ private:
     void applyDisplayFunction(quint8 function);
 
     DeviceState m_state;
+    QString m_ignored;
 };
 
 } // namespace caption::sim

@@ -28,10 +28,12 @@ class FrameSplitter
 {
 public:
     QList<Frame> feed(const QByteArray &bytes, qint32 baudRate);
+    // Drops the pending bytes; they count as skipped.
     void reset();
 
     qint64 skippedBytes() const { return m_skipped; }
     qsizetype pendingBytes() const { return m_buffer.size(); }
+    QByteArray pending() const { return m_buffer; }
 
 private:
     // The length of the whole frame at the start of the buffer; 0 while more bytes are

@@ -144,4 +144,11 @@ QString describeFrame(const Frame &frame)
         .arg(targetText(frame), commandText(frame), shortHex(frame.bytes));
 }
 
+QString describeCut(const QByteArray &bytes)
+{
+    return QStringLiteral("frame cut short after silence, %1 bytes dropped | %2")
+        .arg(bytes.size())
+        .arg(shortHex(bytes));
+}
+
 } // namespace caption::sim

@@ -48,6 +48,11 @@ bool InProcessLine::start(QString *error)
                                  m_frames.append(frame);
                                  m_log.append(line);
                              });
+            QObject::connect(m_line, &VirtualLine::frameCut, m_line,
+                             [this](const QByteArray &, const QString &line) {
+                                 QMutexLocker lock(&m_mutex);
+                                 m_log.append(line);
+                             });
             QObject::connect(m_line, &VirtualLine::lineRestored, m_line, [this] {
                 QMutexLocker lock(&m_mutex);
                 m_restored = true;
@@ -108,6 +113,16 @@ DeviceState InProcessLine::deviceState(int index) const
     QMetaObject::invokeMethod(
         m_line, [&] { state = m_line->devices().at(index).state(); }, Qt::BlockingQueuedConnection);
     return state;
+}
+
+void InProcessLine::hangUp()
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_restored = false;
+    }
+    QMetaObject::invokeMethod(
+        m_line, [this] { m_line->hangUp(); }, Qt::BlockingQueuedConnection);
 }
 
 void InProcessLine::sendRaw(const QByteArray &bytes, int delayMs)

@@ -31,6 +31,8 @@ public:
 
     DeviceState deviceState(int index) const;
     void sendRaw(const QByteArray &bytes, int delayMs = 0);
+    // Drops the line and returns once it is down.
+    void hangUp();
 
 private:
     LineOptions m_options;

@@ -79,6 +79,11 @@ int main(int argc, char *argv[])
     parser.process(application);
 
     QTextStream err(stderr);
+    if (!parser.positionalArguments().isEmpty()) {
+        err << "caption-sim: unexpected argument " << parser.positionalArguments().first()
+            << " (options only; see --help)\n";
+        return 64;
+    }
     sim::LineOptions options;
     for (const QString &text : parser.values(deviceOption)) {
         const std::optional<sim::DeviceConfig> config = parseDevice(text);
@@ -103,6 +108,16 @@ int main(int argc, char *argv[])
         }
     }
 
+    // Before the path is printed: a caller may stop us as soon as it has read it, and the
+    // link must go with us.
+    if (::pipe(g_signalPipe) == 0) {
+        auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &application);
+        QObject::connect(notifier, &QSocketNotifier::activated, &application,
+                         &QCoreApplication::quit);
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGTERM, onSignal);
+    }
+
     sim::VirtualLine line(options);
     QString error;
     if (!line.start(&error)) {
@@ -119,12 +134,5 @@ int main(int argc, char *argv[])
             [&out](const sim::Frame &, const QString &text) { out << text << Qt::endl; });
     }
 
-    if (::pipe(g_signalPipe) == 0) {
-        auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &application);
-        QObject::connect(notifier, &QSocketNotifier::activated, &application,
-                         &QCoreApplication::quit);
-        std::signal(SIGINT, onSignal);
-        std::signal(SIGTERM, onSignal);
-    }
     return QCoreApplication::exec();
 }

@@ -4,7 +4,9 @@
 #include "sim/frame_text.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -76,6 +78,19 @@ bool sameSettings(const termios &a, const termios &b)
            ::cfgetispeed(&a) == ::cfgetispeed(&b) && ::cfgetospeed(&a) == ::cfgetospeed(&b);
 }
 
+// A symlink to a pseudo-terminal, as this program makes: the only thing --link replaces.
+bool isPortLink(const QByteArray &path)
+{
+    char target[256] = {};
+    const ssize_t size = ::readlink(path.constData(), target, sizeof target - 1);
+    return size > 0 && QByteArray(target, size).startsWith("/dev/pts/");
+}
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
 } // namespace
 
 VirtualLine::VirtualLine(LineOptions options, QObject *parent)
@@ -88,8 +103,9 @@ VirtualLine::VirtualLine(LineOptions options, QObject *parent)
 VirtualLine::~VirtualLine()
 {
     closePty();
-    if (!m_options.linkPath.isEmpty())
-        QFile::remove(m_options.linkPath);
+    const QByteArray link = QFile::encodeName(m_options.linkPath);
+    if (m_linkPublished && isPortLink(link))
+        ::unlink(link.constData());
 }
 
 bool VirtualLine::start(QString *error)
@@ -107,6 +123,10 @@ bool VirtualLine::start(QString *error)
     m_paceTimer->setTimerType(Qt::PreciseTimer);
     m_paceTimer->setInterval(2);
     connect(m_paceTimer, &QTimer::timeout, this, &VirtualLine::onPaceTick);
+    m_silenceTimer = new QTimer(this);
+    m_silenceTimer->setSingleShot(true);
+    m_silenceTimer->setInterval(m_options.silenceMs);
+    connect(m_silenceTimer, &QTimer::timeout, this, &VirtualLine::onSilence);
     return openPty(error);
 }
 
@@ -151,7 +171,10 @@ bool VirtualLine::openPty(QString *error)
 
     m_notifier = new QSocketNotifier(m_master, QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &VirtualLine::onReadable);
-    publishLink();
+    if (!publishLink(error)) {
+        closePty();
+        return false;
+    }
     return true;
 }
 
@@ -159,6 +182,8 @@ void VirtualLine::closePty()
 {
     if (m_paceTimer)
         m_paceTimer->stop();
+    if (m_silenceTimer)
+        m_silenceTimer->stop();
     delete m_notifier;
     m_notifier = nullptr;
     if (m_master >= 0)
@@ -169,17 +194,37 @@ void VirtualLine::closePty()
     m_splitter.reset();
 }
 
-void VirtualLine::publishLink()
+bool VirtualLine::publishLink(QString *error)
 {
     if (m_options.linkPath.isEmpty())
-        return;
+        return true;
+    const auto fail = [&](const QString &why) {
+        if (error)
+            *error = QStringLiteral("cannot make the link %1: %2").arg(m_options.linkPath, why);
+        return false;
+    };
+    const QByteArray link = QFile::encodeName(m_options.linkPath);
+    const QFileInfo info(m_options.linkPath);
+    // Only a link of ours is replaced: anything else at the path is someone's file.
+    if ((info.exists() || info.isSymLink()) && !isPortLink(link))
+        return fail(QStringLiteral("something that is not a port link is there"));
+    if (!QFileInfo(info.absolutePath()).isDir())
+        return fail(
+            QStringLiteral("no folder %1").arg(QDir::toNativeSeparators(info.absolutePath())));
     // Replace the link in one step, so an opener never finds it missing.
     const QByteArray target = QFile::encodeName(m_slavePath);
-    const QByteArray link = QFile::encodeName(m_options.linkPath);
     const QByteArray temporary = link + ".new";
-    ::unlink(temporary.constData());
-    if (::symlink(target.constData(), temporary.constData()) == 0)
-        ::rename(temporary.constData(), link.constData());
+    if (isPortLink(temporary))
+        ::unlink(temporary.constData());
+    if (::symlink(target.constData(), temporary.constData()) != 0)
+        return fail(systemError());
+    if (::rename(temporary.constData(), link.constData()) != 0) {
+        const QString why = systemError();
+        ::unlink(temporary.constData());
+        return fail(why);
+    }
+    m_linkPublished = true;
+    return true;
 }
 
 QString VirtualLine::portPath() const
@@ -297,6 +342,20 @@ void VirtualLine::handleBytes(const QByteArray &bytes, qint32 rate)
     const QList<Frame> frames = m_splitter.feed(bytes, rate);
     for (const Frame &frame : frames)
         handleFrame(frame);
+    m_silenceTimer->start();
+}
+
+void VirtualLine::onSilence()
+{
+    // A receiver sees the line fall silent: a frame still incomplete then was cut short (a
+    // dropped write), and the next start bytes begin a new one.
+    const QByteArray cut = m_splitter.pending();
+    if (cut.isEmpty())
+        return;
+    m_splitter.reset();
+    const QString line = describeCut(cut);
+    log(line);
+    emit frameCut(cut, line);
 }
 
 void VirtualLine::handleFrame(const Frame &frame)
@@ -305,6 +364,7 @@ void VirtualLine::handleFrame(const Frame &frame)
     QStringList applied;
     QStringList ignored;
     bool late = false;
+    QStringList refused;
     for (VirtualDevice &device : m_devices) {
         if (!device.isAddressedBy(frame))
             continue;
@@ -316,6 +376,8 @@ void VirtualLine::handleFrame(const Frame &frame)
         const ReplyFault fault = m_options.replyFaults.value(device.address());
         late = late || (fault.kind == ReplyFault::Kind::Late && fault.spoils(frame));
         const QList<QByteArray> parts = spoiledReply(fault, frame, device.apply(frame));
+        if (!device.lastIgnored().isEmpty())
+            refused << QStringLiteral("%1: %2").arg(device.address()).arg(device.lastIgnored());
         for (qsizetype i = 0; i < parts.size(); ++i) {
             if (reply.size() <= i)
                 reply.append(QByteArray());
@@ -329,6 +391,8 @@ void VirtualLine::handleFrame(const Frame &frame)
         line += QStringLiteral(" (ignored at this rate by %1)").arg(ignored.join(QLatin1Char(',')));
     if (applied.isEmpty() && ignored.isEmpty())
         line += QStringLiteral(" -> no device");
+    if (!refused.isEmpty())
+        line += QStringLiteral(" (ignored by %1)").arg(refused.join(QStringLiteral(", ")));
     log(line);
     int delay = m_options.replyDelayMs + (late ? kLateReplyMs : 0);
     for (const QByteArray &part : reply) {
@@ -371,11 +435,22 @@ void VirtualLine::log(const QString &line)
     }
 }
 
+void VirtualLine::hangUp()
+{
+    if (m_master >= 0)
+        dropLine();
+}
+
 void VirtualLine::dropLine()
 {
     log(QStringLiteral("line dropped after %1 bytes").arg(m_received));
     m_options.hangupAfter = -1;
     closePty();
+    // The port goes away, as a pulled adapter's does: a link left behind could lead to the
+    // next pseudo-terminal another program opens under the same number.
+    const QByteArray link = QFile::encodeName(m_options.linkPath);
+    if (m_linkPublished && isPortLink(link))
+        ::unlink(link.constData());
     emit lineDropped();
     QTimer::singleShot(m_options.reconnectDelayMs, this, [this] {
         QString error;

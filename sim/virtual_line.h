@@ -30,6 +30,7 @@ struct LineOptions
     int replyDelayMs = 30;      // a device's turnaround before it answers
     int bodyDelayMs = 20;       // between the head and the body of the status reply
     int reconnectDelayMs = 300; // after a drop, the line comes back this much later
+    int silenceMs = 200;        // a frame still incomplete after this much silence is cut
     // By device address: the devices that answer wrongly.
     QHash<quint8, ReplyFault> replyFaults;
 };
@@ -60,15 +61,21 @@ public:
     // The rate the console set on its side of the line.
     qint32 lineRate() const;
 
+    // Drops the line now, as a pulled cable; it comes back after the reconnect delay.
+    void hangUp();
+
 signals:
     void frameApplied(const caption::sim::Frame &frame, const QString &logLine);
+    // The bytes of a frame that was still incomplete when the line fell silent.
+    void frameCut(const QByteArray &bytes, const QString &logLine);
     void lineDropped();
     void lineRestored(const QString &slavePath);
 
 private:
     bool openPty(QString *error);
     void closePty();
-    void publishLink();
+    bool publishLink(QString *error);
+    void onSilence();
     void onReadable();
     void onPaceTick();
     // Reads and handles up to maximum bytes; returns how many there were.
@@ -89,6 +96,8 @@ private:
     QString m_slavePath;
     QSocketNotifier *m_notifier = nullptr;
     QTimer *m_paceTimer = nullptr;
+    QTimer *m_silenceTimer = nullptr;
+    bool m_linkPublished = false;
     QElapsedTimer m_paceClock;
     double m_paceBudget = 0;
     qint64 m_received = 0;

@@ -1,6 +1,7 @@
 #include "admin/address_book.h"
 
 #include "app/dialogs.h"
+#include "base/number_fields.h"
 #include "store/app_paths.h"
 #include "store/text_files.h"
 
@@ -47,15 +48,10 @@ void AddressBook::load()
 
 std::optional<QString> AddressBook::entryCheck(const QString &address)
 {
-    if (address.isEmpty())
+    const base::FieldCheck check = base::checkAddressBookEntry(address);
+    if (!check.refused())
         return std::nullopt;
-    bool isNumber = false;
-    const double value = address.trimmed().toDouble(&isNumber);
-    if (!isNumber)
-        return QStringLiteral("地址码必须为0-254的十进制数");
-    if (value >= 256)
-        return QStringLiteral("地址码不能大于255");
-    return std::nullopt;
+    return check.message;
 }
 
 void AddressBook::showEntryMessage(const QString &message)

@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -31,6 +32,7 @@ AddressBookView::AddressBookView(AddressBook &book, QWidget *parent)
     m_list->setRootIsDecorated(false);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->viewport()->installEventFilter(this);
+    m_list->installEventFilter(this);
 
     auto *addressLabel = new QLabel(QStringLiteral("地址码"), this);
     addressLabel->setGeometry(twipsRect(5640, 330, 900, 300));
@@ -63,8 +65,15 @@ AddressBookView::AddressBookView(AddressBook &book, QWidget *parent)
     connect(scan, &QPushButton::clicked, this, &AddressBookView::scanRequested);
     connect(m_address, &QLineEdit::textChanged, this, &AddressBookView::checkAddressEntry);
     connect(m_description, &QLineEdit::textChanged, this, &AddressBookView::checkAddressEntry);
-    connect(m_list, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem *item) { selectRow(m_list->indexOfTopLevelItem(item)); });
+    // Enter in either field adds, as "添加" does.
+    connect(m_address, &QLineEdit::returnPressed, add, &QPushButton::click);
+    connect(m_description, &QLineEdit::returnPressed, add, &QPushButton::click);
+    // The current row, whether clicked or reached with the arrow keys, is the one "修改" and
+    // delete act on.
+    connect(m_list, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
+        if (!m_refreshing && item)
+            selectRow(m_list->indexOfTopLevelItem(item));
+    });
     connect(m_list, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int column) {
         if (m_refreshing || column != 0)
             return;
@@ -143,6 +152,12 @@ bool AddressBookView::eventFilter(QObject *watched, QEvent *event)
         const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
         if (QTreeWidgetItem *item = m_list->itemAt(at))
             m_book.select(m_list->indexOfTopLevelItem(item));
+        deleteRow();
+        return true;
+    }
+    if (watched == m_list && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+        // The keyboard's way to the right button's delete: the current row.
         deleteRow();
         return true;
     }

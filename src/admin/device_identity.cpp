@@ -1,11 +1,10 @@
 #include "admin/device_identity.h"
 
 #include "app/dialogs.h"
+#include "base/number_fields.h"
 #include "link/frames.h"
 #include "link/port_errors.h"
 #include "link/serial_session.h"
-
-#include <cmath>
 
 namespace caption::admin {
 
@@ -106,16 +105,10 @@ std::optional<quint8> readDeviceParameters(SerialSession &session, app::Dialogs 
 std::optional<QString> writeDeviceAddress(SerialSession &session, app::Dialogs &dialogs,
                                           const QString &addressText)
 {
-    bool isNumber = false;
-    const double value = addressText.trimmed().toDouble(&isNumber);
-    if (!isNumber || value < 0) {
-        dialogs.showMessage(QStringLiteral("地址码必须为0-254的十进制数"), kErrorTitle,
-                            app::MessageIcon::Error);
-        return std::nullopt;
-    }
-    if (value >= 255) {
-        dialogs.showMessage(QStringLiteral("地址码不能大于254"), kErrorTitle,
-                            app::MessageIcon::Error);
+    // Rounded first, then checked: 254.6 must not renumber every device to 255.
+    const base::FieldCheck check = base::checkWriterAddress(addressText);
+    if (check.refused()) {
+        dialogs.showMessage(check.message, kErrorTitle, app::MessageIcon::Error);
         return std::nullopt;
     }
     const QString question = QStringLiteral("向设备写入地址码时不能有多台设备连接") + kBreak +
@@ -123,7 +116,7 @@ std::optional<QString> writeDeviceAddress(SerialSession &session, app::Dialogs &
     if (!dialogs.askYesNo(question, QStringLiteral("向设备写入地址码"), app::MessageIcon::None,
                           false))
         return std::nullopt;
-    if (!session.sendWrites({writeAddressFrame(quint8(std::nearbyint(value)))}))
+    if (!session.sendWrites({writeAddressFrame(quint8(*check.value))}))
         return std::nullopt;
     return addressText;
 }

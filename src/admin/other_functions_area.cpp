@@ -17,7 +17,7 @@ using app::twipsRect;
 
 namespace {
 
-constexpr int kBarHeight = 495;
+constexpr int kBarHeight = OtherFunctionsArea::kBarHeightTwips;
 constexpr int kGroupWidth = 2385;
 constexpr int kItemPitch = 420;
 constexpr int kHighlightBase = 128;
@@ -70,7 +70,7 @@ OtherFunctionsArea::OtherFunctionsArea(QWidget *parent)
                                      kHeightTwips - kBarHeight - 60));
         auto *border = new QFrame(frame);
         border->setObjectName(QStringLiteral("ItemGroupBorder%1").arg(group));
-        border->setGeometry(twipsRect(90, 40, 2200, kHeightTwips - kBarHeight - 160));
+        border->setGeometry(twipsRect(90, 40, 2200, kHeightTwips - kBarHeight - 100));
         border->setStyleSheet(
             QStringLiteral(
                 "#ItemGroupBorder%1 { border: 1px solid rgb(255, 128, 0); border-radius: 8px; }")
@@ -101,6 +101,8 @@ void OtherFunctionsArea::setExpanded(bool expanded)
 {
     for (QWidget *widget : m_collapsible)
         widget->setVisible(expanded);
+    // Collapsed, the area is its bar only: nothing of it hangs below the window.
+    resize(width(), px(expanded ? kHeightTwips : kBarHeight));
 }
 
 QString OtherFunctionsArea::toggleCaption() const

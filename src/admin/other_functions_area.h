@@ -19,6 +19,9 @@ public:
     explicit OtherFunctionsArea(QWidget *parent = nullptr);
 
     static constexpr int kHeightTwips = 10000 - 6850;
+    // The bar along its top (the toggle, the labels, the port status box): all that shows
+    // while the area is collapsed.
+    static constexpr int kBarHeightTwips = 760;
 
     void setExpanded(bool expanded);
     QString toggleCaption() const;

@@ -35,6 +35,14 @@ public:
 
     // A modal box with the OK button. A null title leaves the toolkit's default title.
     virtual void showMessage(const QString &text, const QString &title, MessageIcon icon) = 0;
+    // The same box with a second, smaller line under the text (which device a port message
+    // means). Shown as the plain box where a face has no room for it.
+    virtual void showDetailedMessage(const QString &text, const QString &title, MessageIcon icon,
+                                     const QString &informativeText)
+    {
+        (void)informativeText;
+        showMessage(text, title, icon);
+    }
 
     // A modal Yes/No question; true when Yes was answered.
     virtual bool askYesNo(const QString &text, const QString &title, MessageIcon icon,

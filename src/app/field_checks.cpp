@@ -6,17 +6,13 @@
 
 namespace caption::app {
 
-void checkNumberField(QLineEdit *field, double limit, const QString &tooLarge, const QString &reset,
-                      Dialogs &dialogs)
+void checkNumberField(QLineEdit *field, base::FieldCheck (*check)(const QString &),
+                      const QString &reset, Dialogs &dialogs)
 {
-    if (field->text().isEmpty())
+    const base::FieldCheck result = check(field->text());
+    if (!result.refused())
         return;
-    bool isNumber = false;
-    const double value = field->text().toDouble(&isNumber);
-    if (isNumber && value <= limit)
-        return;
-    dialogs.showMessage(isNumber ? tooLarge : QStringLiteral("输入应为数字"),
-                        QStringLiteral("错误"), MessageIcon::Error);
+    dialogs.showMessage(result.message, base::FieldMessages::ErrorTitle, MessageIcon::Error);
     field->setText(reset);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/number_fields.h"
+
 #include <QString>
 
 class QLineEdit;
@@ -8,9 +10,9 @@ namespace caption::app {
 
 class Dialogs;
 
-// A number field's check on every change: empty passes; not a number shows "输入应为数字",
-// above the limit shows tooLarge (error icon, title "错误"); either resets the field.
-void checkNumberField(QLineEdit *field, double limit, const QString &tooLarge, const QString &reset,
-                      Dialogs &dialogs);
+// A number field's check on every change: a refused value shows its message (error icon,
+// title "错误") and the field is reset.
+void checkNumberField(QLineEdit *field, base::FieldCheck (*check)(const QString &),
+                      const QString &reset, Dialogs &dialogs);
 
 } // namespace caption::app

@@ -1,3 +1,4 @@
+#include "app/console_look.h"
 #include "app/main_window.h"
 #include "app/widget_dialogs.h"
 #include "link/serial_port_line.h"
@@ -6,14 +7,13 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
-#include <QStyleFactory>
 #include <QTranslator>
 
 int main(int argc, char *argv[])
 {
     using namespace caption;
     QApplication application(argc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    app::applyConsoleLook();
     // Qt's own buttons and dialogs in Chinese: 是/否/确定.
     QTranslator qtTranslation;
     if (qtTranslation.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),

@@ -9,6 +9,7 @@
 #include "app/help_topics.h"
 #include "app/popup_list.h"
 #include "app/secondary_window.h"
+#include "app/tab_order.h"
 #include "app/transfer_progress_view.h"
 #include "app/twips.h"
 #include "link/serial_session.h"
@@ -23,9 +24,11 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 namespace caption::app {
 
@@ -36,8 +39,10 @@ constexpr int kHeightCollapsed = 7700;
 constexpr int kHeightExpanded = 10000;
 constexpr int kWorkLeft = 120;
 constexpr int kWorkWidth = 9255;
-constexpr int kSendPanelTop = 1020;
-constexpr int kSendPanelHeight = 2415;
+// The send panel starts below the addressing row, so that nothing of it lies over the
+// options; its foot stays where it was, and the address book with it.
+constexpr int kSendPanelTop = 1260;
+constexpr int kSendPanelHeight = 2415 - (kSendPanelTop - 1020);
 constexpr int kEditorTop = 1260;
 constexpr int kAddressBookTop = kSendPanelTop + kSendPanelHeight + 600;
 constexpr int kAddressBookHeight = 2415;
@@ -100,19 +105,20 @@ MainWindow::MainWindow(link::SerialSession &session, Dialogs &dialogs, store::Ap
 
     m_otherFunctions = new admin::OtherFunctionsArea(this);
     m_otherFunctions->setGeometry(
-        twipsRect(0, kOtherFunctionsTop, kWidth, admin::OtherFunctionsArea::kHeightTwips));
+        twipsRect(0, kOtherFunctionsTop, kWidth, admin::OtherFunctionsArea::kBarHeightTwips));
     connect(m_otherFunctions, &admin::OtherFunctionsArea::toggleClicked, this,
             &MainWindow::toggleOtherFunctions);
     connect(m_otherFunctions, &admin::OtherFunctionsArea::itemClicked, this, &MainWindow::runItem);
     connect(m_otherFunctions, &admin::OtherFunctionsArea::backgroundHovered, this,
             &MainWindow::hidePortAndBaudLists);
 
-    m_portStatus = new QLabel(this);
+    // At the right of the bottom bar, which is part of the other-functions area: shown in
+    // both heights, and clear of the item groups below it.
+    m_portStatus = new QLabel(m_otherFunctions);
     m_portStatus->setObjectName(QStringLiteral("PortStatus"));
     m_portStatus->setFrameShape(QFrame::Panel);
     m_portStatus->setFrameShadow(QFrame::Sunken);
-    // At the right of the bottom bar, clear of the work area's taller editor panels.
-    m_portStatus->setGeometry(twipsRect(6600, kOtherFunctionsTop + 15, 2880, 700));
+    m_portStatus->setGeometry(twipsRect(6600, 30, 2880, 700));
 
     m_portList =
         new PopupList(QStringLiteral("Combo1"), link::SerialSession::portListItems(), this);
@@ -130,6 +136,11 @@ MainWindow::MainWindow(link::SerialSession &session, Dialogs &dialogs, store::Ap
     connect(&m_session, &link::SerialSession::transferProgress, progress,
             &TransferProgressView::showProgress);
     connect(&m_session, &link::SerialSession::portStatusChanged, this, &MainWindow::showPortStatus);
+    connect(&m_session, &link::SerialSession::operationEnded, this, [this] {
+        // Queued: the handler that ran the operation unwinds first.
+        if (m_closePending)
+            QTimer::singleShot(0, this, &QWidget::close);
+    });
     connect(&m_session, &link::SerialSession::portListIndexChanged, m_portList,
             &PopupList::setCurrentIndex);
     connect(&m_session, &link::SerialSession::baudListIndexChanged, m_baudList,
@@ -138,6 +149,7 @@ MainWindow::MainWindow(link::SerialSession &session, Dialogs &dialogs, store::Ap
     m_baudList->setCurrentIndex(m_session.baudListIndex());
     m_displayItems->setCurrentIndex(0);
     showPanel(SendPanel);
+    setReadingTabOrder(this);
 }
 
 MainWindow::~MainWindow()
@@ -164,7 +176,7 @@ void MainWindow::buildPanelBar()
     }
     auto *help = new QPushButton(QStringLiteral("帮助"), this);
     help->setObjectName(QStringLiteral("HelpButton"));
-    help->setGeometry(twipsRect(8640, 900, 720, 375));
+    help->setGeometry(twipsRect(8640, 900, 720, 345));
     connect(help, &QPushButton::clicked, this,
             [this] { showHelp(panelHelpTopic(m_panelId, sendMode())); });
 }
@@ -173,7 +185,7 @@ void MainWindow::buildAddressing()
 {
     auto *frame = new QWidget(this);
     frame->setObjectName(QStringLiteral("AddressingFrame"));
-    frame->setGeometry(twipsRect(4460, 785, 4100, 495));
+    frame->setGeometry(twipsRect(4460, 785, 4100, 465)); // clear of the panels at 1260
     m_addressing = new QButtonGroup(this);
     m_addressing->setObjectName(QStringLiteral("Option2"));
     const struct
@@ -260,6 +272,11 @@ void MainWindow::showPanel(int panel)
         m_pictureMessages->open();
     if (panel == StaticPictures)
         m_staticPictures->open();
+    // A panel laid out by a layout has its places only once shown.
+    QWidget *shown = m_panels.at(panel);
+    if (shown->layout())
+        shown->layout()->activate();
+    setReadingTabOrder(shown);
 }
 
 void MainWindow::toggleOtherFunctions()
@@ -476,7 +493,9 @@ void MainWindow::chooseDisplayItems(int index)
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     // Not in the middle of a transfer: the frame would be cut off and the port left behind.
+    // The window closes as soon as the operation has ended.
     if (m_session.isBusy()) {
+        m_closePending = true;
         event->ignore();
         return;
     }

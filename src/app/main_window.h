@@ -113,6 +113,7 @@ private:
     DeviceModel m_model = DeviceModel::VX48;
     QStringList m_fontFamilies;
     bool m_shutDown = false;
+    bool m_closePending = false;
 
     QList<QPushButton *> m_panelButtons;
     QList<QGroupBox *> m_panels;

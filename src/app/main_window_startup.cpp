@@ -12,9 +12,11 @@
 #include "publish/send_panel.h"
 #include "publish/static_picture_panel.h"
 #include "store/slot_records.h"
+#include "store/stale_temporaries.h"
 #include "store/text_files.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFontDatabase>
 #include <QLineEdit>
 
@@ -89,6 +91,7 @@ void MainWindow::startUp()
     // 9. The window's arrangement; the settings folder.
     arrangeWindow();
     m_paths.ensureSaveFolder();
+    store::removeStaleTemporaries(m_paths, QDateTime::currentDateTime());
 
     // 10. The address book.
     m_addressBook.load();

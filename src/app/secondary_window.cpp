@@ -1,15 +1,14 @@
 #include "app/secondary_window.h"
 
 #include "app/twips.h"
+#include "app/window_placement.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 
 namespace caption::app {
 
@@ -75,8 +74,7 @@ void SecondaryWindow::showWelcome()
     hideAll();
     m_welcome->show();
     m_loading->show();
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOn(this, parentWidget());
     show();
 }
 
@@ -87,6 +85,8 @@ void SecondaryWindow::showAddressWriter()
     m_address->setText(QStringLiteral("0"));
     m_address->show();
     m_write->show();
+    setFixedSize(px(kWidth), px(kHeight));
+    centreOn(this, parentWidget());
     show();
     m_address->setFocus();
 }
@@ -107,6 +107,7 @@ void SecondaryWindow::showTextWindow(const QString &caption, int heightTwips, co
     setFixedSize(px(kViewerWindowWidth), px(heightTwips));
     m_viewer->setPlainText(text);
     m_viewer->show();
+    centreOn(this, parentWidget());
     show();
     if (bringToFront) {
         raise();

@@ -1,21 +1,16 @@
 #include "app/transfer_progress_view.h"
 
+#include "app/twips.h"
+
 #include <QProgressDialog>
 
 namespace caption::app {
 
-TransferProgressView::TransferProgressView(QWidget *parent)
-    : QObject(parent), m_dialog(new QProgressDialog(parent))
+TransferProgressView::TransferProgressView(QWidget *parent) : QObject(parent), m_parent(parent) {}
+
+QProgressDialog *TransferProgressView::dialog() const
 {
-    m_dialog->setObjectName(QStringLiteral("TransferProgress"));
-    m_dialog->setWindowTitle(QStringLiteral("发送"));
-    m_dialog->setLabelText(QStringLiteral("正在发送数据，请稍候。。。"));
-    m_dialog->setCancelButton(nullptr); // a frame cut off half-way helps no device
-    m_dialog->setMinimumDuration(0);
-    m_dialog->setAutoClose(false);
-    m_dialog->setAutoReset(false);
-    m_dialog->setWindowModality(Qt::ApplicationModal);
-    m_dialog->hide();
+    return m_dialog;
 }
 
 void TransferProgressView::showProgress(qint64 sent, qint64 total)
@@ -23,11 +18,23 @@ void TransferProgressView::showProgress(qint64 sent, qint64 total)
     if (total <= 0)
         return;
     if (sent >= total) {
-        m_dialog->hide();
+        delete m_dialog;
         return;
     }
-    // Percent, so the range fits in an int whatever the frame.
-    m_dialog->setMaximum(100);
+    if (!m_dialog) {
+        m_dialog = new QProgressDialog(m_parent);
+        m_dialog->setObjectName(QStringLiteral("TransferProgress"));
+        m_dialog->setWindowTitle(QStringLiteral("发送"));
+        m_dialog->setLabelText(QStringLiteral("正在发送数据，请稍候。。。"));
+        m_dialog->setCancelButton(nullptr); // a frame cut off half-way helps no device
+        m_dialog->setMinimumDuration(0);
+        m_dialog->setAutoClose(false);
+        m_dialog->setAutoReset(false);
+        m_dialog->setWindowModality(Qt::ApplicationModal);
+        m_dialog->setMaximum(100); // percent, so the range fits in an int whatever the frame
+        m_dialog->setMinimumWidth(px(5400));
+        m_dialog->resize(m_dialog->sizeHint().expandedTo(m_dialog->minimumSize()));
+    }
     m_dialog->setValue(int(sent * 100 / total));
     if (!m_dialog->isVisible())
         m_dialog->show();

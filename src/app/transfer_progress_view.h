@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 class QProgressDialog;
 class QWidget;
 
 namespace caption::app {
 
-// Shows how far a long write has gone (bytes sent of total) while the port takes it.
+// Shows how far a long write has gone (bytes sent of total) while the port takes it. The
+// dialog exists only while such a write runs: a dialog kept hidden in between would still
+// pop up by itself when the toolkit's show-after-delay timer fires.
 class TransferProgressView : public QObject
 {
     Q_OBJECT
@@ -16,10 +19,12 @@ public:
     explicit TransferProgressView(QWidget *parent);
 
     void showProgress(qint64 sent, qint64 total);
-    QProgressDialog *dialog() const { return m_dialog; }
+    // The dialog of the running write; null when none runs.
+    QProgressDialog *dialog() const;
 
 private:
-    QProgressDialog *m_dialog;
+    QWidget *m_parent;
+    QPointer<QProgressDialog> m_dialog;
 };
 
 } // namespace caption::app

@@ -11,9 +11,10 @@ constexpr int px(int twips)
     return (twips * 2 + 15) / 30;
 }
 
+// Edges are rounded, not sizes, so controls that meet in twips meet in pixels too.
 constexpr QRect twipsRect(int left, int top, int width, int height)
 {
-    return QRect(px(left), px(top), px(width), px(height));
+    return QRect(px(left), px(top), px(left + width) - px(left), px(top + height) - px(top));
 }
 
 } // namespace caption::app

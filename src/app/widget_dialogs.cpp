@@ -41,6 +41,15 @@ void WidgetDialogs::showMessage(const QString &text, const QString &title, Messa
     box.exec();
 }
 
+void WidgetDialogs::showDetailedMessage(const QString &text, const QString &title, MessageIcon icon,
+                                        const QString &informativeText)
+{
+    QMessageBox box(toBoxIcon(icon), boxTitle(title), text, QMessageBox::Ok, m_parent);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setInformativeText(informativeText);
+    box.exec();
+}
+
 bool WidgetDialogs::askYesNo(const QString &text, const QString &title, MessageIcon icon,
                              bool noIsDefault)
 {

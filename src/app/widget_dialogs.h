@@ -15,6 +15,8 @@ public:
     void setParent(QWidget *parent) { m_parent = parent; }
 
     void showMessage(const QString &text, const QString &title, MessageIcon icon) override;
+    void showDetailedMessage(const QString &text, const QString &title, MessageIcon icon,
+                             const QString &informativeText) override;
     bool askYesNo(const QString &text, const QString &title, MessageIcon icon,
                   bool noIsDefault) override;
     void showTimedNotice(const QString &text, const QString &title, int seconds) override;

@@ -4,6 +4,7 @@
 #include "admin/display_control.h"
 #include "cli/dry_run_line.h"
 #include "cli/help_text.h"
+#include "cli/limited_input.h"
 #include "cli/stream_dialogs.h"
 #include "link/frames.h"
 #include "link/port_map.h"
@@ -13,9 +14,11 @@
 #include "publish/panel_lists.h"
 #include "publish/send_dispatch.h"
 #include "store/app_paths.h"
+#include "store/stale_temporaries.h"
 #include "store/text_files.h"
 
 #include <QCommandLineParser>
+#include <QDateTime>
 #include <QDir>
 #include <QIODevice>
 #include <QTextStream>
@@ -72,6 +75,11 @@ public:
                              QCommandLineOption(QStringList{"h", "help"})});
         if (!m_global.parse(QStringList{QStringLiteral("captionctl")} + global))
             throw UsageError{m_global.errorText()};
+        // An empty value would quietly mean the default port, rate or folder.
+        for (const char *name : {"port", "baud", "data-dir"}) {
+            if (m_global.isSet(name) && m_global.value(name).isEmpty())
+                throw UsageError{QStringLiteral("--%1 must not be empty").arg(name)};
+        }
     }
 
     int run()
@@ -128,6 +136,8 @@ private:
             m_global.isSet("data-dir") ? m_global.value("data-dir") : m_defaultDataDir;
         m_paths = std::make_unique<store::AppPaths>(QDir(dataDir).absolutePath());
         m_dryRun = m_global.isSet("dry-run");
+        if (!m_dryRun)
+            store::removeStaleTemporaries(*m_paths, QDateTime::currentDateTime());
         m_dialogs = std::make_unique<StreamDialogs>(m_err, m_global.isSet("yes"));
         if (m_dryRun)
             m_line = std::make_unique<DryRunLine>();
@@ -187,10 +197,7 @@ private:
             }
             return choice;
         }
-        bool isNumber = false;
-        to.toDouble(&isNumber);
-        if (!isNumber)
-            throw UsageError{QStringLiteral("--to must be broadcast, ADDR, queue:A,B,… or book")};
+        // Any other text is an address, checked as the console's address field checks it.
         choice.mode = link::AddressingMode::OneAddress;
         choice.addressField = to;
         return choice;
@@ -208,7 +215,7 @@ private:
     {
         const QString t = arguments(1, "TEXT").first();
         if (t == "-")
-            return asTyped(QString::fromUtf8(m_input.readAll()));
+            return asTyped(readTextUpToLimit(m_input, publish::kMaxScrollCharacters));
         return asTyped(t);
     }
 
@@ -309,18 +316,9 @@ private:
         f.staticParams.horizontalOffset = position("offset", 72, publish::kDefaultHorizontalOffset);
         f.staticParams.background = position("background", 16, publish::kDefaultBackground);
         f.staticParams.brightness = position("brightness", 3, publish::kDefaultBrightness);
-        const QString vertical = m_parser.isSet("position") ? m_parser.value("position") : "150";
-        bool isNumber = false;
-        const double place = vertical.toDouble(&isNumber);
-        if (!isNumber || place < 0 || place > 590) {
-            m_dialogs->showMessage(
-                isNumber ? QStringLiteral("Pal制式时，垂直位置的取值范围最大值为590，Ntsc制式时，"
-                                          "取值范围最大值为490")
-                         : QStringLiteral("输入应为数字"),
-                QStringLiteral("错误"), app::MessageIcon::Error);
-            return false;
-        }
-        f.staticParams.verticalPosition = int(place);
+        // Checked by the send operation, as the panel's field is.
+        if (m_parser.isSet("position"))
+            f.positionText = m_parser.value("position");
         f.composeText = text();
         return send(f);
     }

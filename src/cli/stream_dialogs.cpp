@@ -10,6 +10,13 @@ void StreamDialogs::showMessage(const QString &text, const QString &, app::Messa
     m_err << text << Qt::endl;
 }
 
+void StreamDialogs::showDetailedMessage(const QString &text, const QString &title,
+                                        app::MessageIcon icon, const QString &informativeText)
+{
+    showMessage(text, title, icon);
+    m_err << informativeText << Qt::endl;
+}
+
 bool StreamDialogs::askYesNo(const QString &text, const QString &, app::MessageIcon, bool)
 {
     m_err << text << Qt::endl;

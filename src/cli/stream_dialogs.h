@@ -14,6 +14,8 @@ public:
     StreamDialogs(QTextStream &err, bool answerYes) : m_err(err), m_answerYes(answerYes) {}
 
     void showMessage(const QString &text, const QString &title, app::MessageIcon icon) override;
+    void showDetailedMessage(const QString &text, const QString &title, app::MessageIcon icon,
+                             const QString &informativeText) override;
     bool askYesNo(const QString &text, const QString &title, app::MessageIcon icon,
                   bool noIsDefault) override;
     void showTimedNotice(const QString &text, const QString &title, int seconds) override;

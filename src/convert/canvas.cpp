@@ -49,12 +49,18 @@ void Canvas::paste(const Canvas &other)
     painter.drawImage(0, 0, other.m_image);
 }
 
-void Canvas::drawText(const QString &text, int x, int y, const QString &family, int em, bool bold)
+QFont canvasFont(const QString &family, int em, bool bold)
 {
     QFont font(QFontDatabase::hasFamily(family) ? family : QGuiApplication::font().family());
     font.setPixelSize(qMax(em, 1));
     font.setBold(bold);
     font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
+
+void Canvas::drawText(const QString &text, int x, int y, const QString &family, int em, bool bold)
+{
+    const QFont font = canvasFont(family, em, bold);
     QPainter painter(&m_image);
     painter.setRenderHint(QPainter::TextAntialiasing, false);
     painter.setFont(font);

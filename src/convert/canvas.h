@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QImage>
 #include <QString>
 
@@ -7,6 +8,9 @@ namespace caption::convert {
 
 // A pixel is a dot when its colour value R + 256·G + 65536·B is below this.
 constexpr quint32 kDarkThreshold = 0xCFFFFF;
+
+// The font Canvas::drawText draws in; an unknown family falls back to the default one.
+QFont canvasFont(const QString &family, int em, bool bold);
 
 // A white picture on which text is drawn and pictures are placed, read back pixel by pixel.
 class Canvas

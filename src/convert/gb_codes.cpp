@@ -1,7 +1,6 @@
 #include "convert/gb_codes.h"
 
 #include <QList>
-#include <QStringEncoder>
 
 namespace caption::convert {
 
@@ -17,20 +16,12 @@ bool isBlank(QChar c)
     return c == kSpace || c == kCr || c == kLf;
 }
 
-// The code page 936 bytes of one character; "?" for one the code page does not hold.
-QByteArray codePageBytes(char32_t character)
-{
-    QStringEncoder encoder("GBK");
-    const QByteArray bytes = encoder.encode(QString::fromUcs4(&character, 1));
-    return encoder.hasError() || bytes.isEmpty() ? QByteArray("?") : bytes;
-}
-
 QString hexByte(quint8 value)
 {
     return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
 }
 
-QString encodeCharacter(char32_t character)
+QString encodeCharacter(CodePage936 &codePage, char32_t character)
 {
     if (character == kSpace || character == kTab)
         return QStringLiteral("A1A1");
@@ -38,7 +29,7 @@ QString encodeCharacter(char32_t character)
         return QStringLiteral("A1");
     if (character <= 16)
         return {}; // other control characters carry nothing the device could show
-    QByteArray bytes = codePageBytes(character);
+    QByteArray bytes = codePage.bytes(character);
     if (bytes.size() == 1 && quint8(bytes.at(0)) >= 0x80)
         bytes = "?"; // the euro sign has no full-width form
     if (bytes.size() == 1)
@@ -48,18 +39,29 @@ QString encodeCharacter(char32_t character)
 
 QString encode(const QString &text, bool breaksAsMarks)
 {
+    CodePage936 codePage;
     QString codes;
     codes.reserve(text.size() * 4);
     for (const char32_t character : text.toUcs4()) {
         if (breaksAsMarks && character == kLineBreakMark)
             codes += QStringLiteral("FF");
         else
-            codes += encodeCharacter(character);
+            codes += encodeCharacter(codePage, character);
     }
     return codes;
 }
 
 } // namespace
+
+QByteArray CodePage936::bytes(char32_t character)
+{
+    const QByteArray bytes = m_encoder.encode(QString::fromUcs4(&character, 1));
+    if (m_encoder.hasError()) {
+        m_encoder = QStringEncoder("GBK"); // the error mark stays until the encoder is new
+        return QByteArrayLiteral("?");
+    }
+    return bytes.isEmpty() ? QByteArrayLiteral("?") : bytes;
+}
 
 QString trimTrailingBlanks(const QString &text)
 {
@@ -88,14 +90,15 @@ QByteArray gbCodeBytes(const QString &codes)
 
 int codePage936Width(char32_t character)
 {
-    return int(codePageBytes(character).size());
+    return CodePage936().width(character);
 }
 
 int codePage936Width(const QString &text)
 {
+    CodePage936 codePage;
     int width = 0;
     for (const char32_t character : text.toUcs4())
-        width += codePage936Width(character);
+        width += codePage.width(character);
     return width;
 }
 

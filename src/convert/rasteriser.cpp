@@ -1,5 +1,7 @@
 #include "convert/rasteriser.h"
 
+#include <QFontMetrics>
+
 #include <algorithm>
 
 namespace caption::convert {
@@ -40,15 +42,36 @@ private:
     int m_bit = 0;
 };
 
+int canvasWidth(const QStringList &lines, const BlockStyle &style)
+{
+    return int(longestLine(lines) + 6) * style.em;
+}
+
 } // namespace
+
+int blockHeight(qsizetype lineCount, const BlockStyle &style)
+{
+    const int n = int(std::max<qsizetype>(lineCount, 1));
+    return n * style.em + (n - 1) * style.lineSpacing + style.extraHeight;
+}
+
+int blockWidthBound(const QStringList &lines, const BlockStyle &style)
+{
+    // trimRight cuts the canvas to its ink, rounded up to 16. The ink of a line ends within
+    // one em past its advance (a glyph's overhang, a bold stroke), and within the canvas.
+    const QFontMetrics metrics(canvasFont(style.fontName, style.em, style.bold));
+    int ink = 0;
+    for (const QString &line : lines)
+        ink = std::max(ink, metrics.horizontalAdvance(line) + style.em);
+    ink = std::min(ink, canvasWidth(lines, style));
+    return std::max(16, (ink + 15) / 16 * 16);
+}
 
 Canvas renderTextBlock(const QStringList &lines, const BlockStyle &style)
 {
     const QStringList drawn = lines.isEmpty() ? QStringList{QString()} : lines;
     const int n = int(drawn.size());
-    const int height = n * style.em + (n - 1) * style.lineSpacing + style.extraHeight;
-    const int width = int(longestLine(drawn) + 6) * style.em;
-    Canvas canvas(width, height);
+    Canvas canvas(canvasWidth(drawn, style), blockHeight(n, style));
     for (int i = 0; i < n; ++i) {
         canvas.drawText(drawn.at(i) + kSixSpaces, 0,
                         (style.em + style.lineSpacing) * i + style.verticalShift, style.fontName,

@@ -30,6 +30,10 @@ struct StripStyle
 
 // A block whose width is a multiple of 16.
 Canvas renderTextBlock(const QStringList &lines, const BlockStyle &style);
+// The height renderTextBlock gives the lines, known without drawing them.
+int blockHeight(qsizetype lineCount, const BlockStyle &style);
+// The widest renderTextBlock can make the lines, measured without drawing them.
+int blockWidthBound(const QStringList &lines, const BlockStyle &style);
 
 struct MessageStrip
 {

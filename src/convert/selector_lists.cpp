@@ -1,5 +1,9 @@
 #include "convert/selector_lists.h"
 
+#include <QFontDatabase>
+
+#include <algorithm>
+
 namespace caption::convert {
 
 namespace {
@@ -52,6 +56,19 @@ QStringList orderFontFamilies(const QStringList &systemOrder)
             narrow << family;
     }
     return wide + narrow + vertical;
+}
+
+bool drawsChinese(const QString &family)
+{
+    return QFontDatabase::writingSystems(family).contains(QFontDatabase::SimplifiedChinese);
+}
+
+int firstChineseFamily(const QStringList &families)
+{
+    if (families.isEmpty())
+        return -1;
+    const auto found = std::find_if(families.cbegin(), families.cend(), drawsChinese);
+    return found == families.cend() ? 0 : int(found - families.cbegin());
 }
 
 } // namespace caption::convert

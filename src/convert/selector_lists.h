@@ -23,4 +23,10 @@ inline int shiftValue(int position)
 // "@", then those (vertical-writing variants).
 QStringList orderFontFamilies(const QStringList &systemOrder);
 
+// The position of the first family that can draw Simplified Chinese; 0 when none can, -1 for
+// an empty list. The font lists start there when nothing was saved.
+int firstChineseFamily(const QStringList &families);
+// Whether a family can draw Simplified Chinese.
+bool drawsChinese(const QString &family);
+
 } // namespace caption::convert

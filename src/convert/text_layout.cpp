@@ -27,8 +27,9 @@ QString fullWidth(const QString &line)
 bool hasDoubleByteCharacter(const QString &line)
 {
     const QList<uint> characters = line.toUcs4();
+    CodePage936 codePage;
     return std::any_of(characters.begin(), characters.end(),
-                       [](uint c) { return codePage936Width(char32_t(c)) == 2; });
+                       [&](uint c) { return codePage.width(char32_t(c)) == 2; });
 }
 
 } // namespace

@@ -1,8 +1,7 @@
 #include "link/addressing.h"
 
 #include "app/dialogs.h"
-
-#include <cmath>
+#include "base/number_fields.h"
 
 namespace caption::link {
 
@@ -34,19 +33,12 @@ QString checkedAddressQueue(const QList<admin::AddressBookRow> &rows)
 
 AddressFieldCheck checkAddressField(const QString &text)
 {
-    if (text.isEmpty())
+    const base::FieldCheck check = base::checkAddressField(text);
+    if (check.refused())
+        return {false, check.message, std::nullopt};
+    if (!check.value)
         return {};
-    bool isNumber = false;
-    const double number = text.trimmed().toDouble(&isNumber);
-    if (!isNumber || number < 0 || !std::isfinite(number))
-        return {false, AddressMessages::FieldInvalid, std::nullopt};
-    if (number > 255)
-        return {false, AddressMessages::FieldTooLarge, std::nullopt};
-    // Rounded as the field has always rounded: halves to even.
-    const double rounded = std::nearbyint(number);
-    if (rounded > 255)
-        return {false, AddressMessages::FieldTooLarge, std::nullopt};
-    return {true, QString(), quint8(rounded)};
+    return {true, QString(), quint8(*check.value)};
 }
 
 std::optional<AddressTarget> resolveAddressTarget(AddressingMode mode, const QString &addressField,

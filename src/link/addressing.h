@@ -1,6 +1,7 @@
 #pragma once
 
 #include "admin/address_book_row.h"
+#include "base/number_fields.h"
 
 #include <QByteArray>
 #include <QList>
@@ -77,8 +78,8 @@ namespace AddressMessages {
 const QString EmptyQueue =
     QStringLiteral("你选择了“按地址队列”发送方式，但尚未编辑设备地址，或没有选择对象地址！");
 const QString TooManyQueued = QStringLiteral("地址队列最多只能有255个地址");
-const QString FieldTooLarge = QStringLiteral("地址码不能大于255");
-const QString FieldInvalid = QStringLiteral("地址码必须为0-255的十进制数");
+const QString FieldTooLarge = base::FieldMessages::AddressTooLarge;
+const QString FieldInvalid = base::FieldMessages::AddressInvalid;
 const QString ErrorTitle = QStringLiteral("错误");
 } // namespace AddressMessages
 

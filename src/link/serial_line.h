@@ -20,6 +20,14 @@ public:
     virtual int write(const QByteArray &bytes) = 0;
     // Waits until every written byte has left the port, at most timeoutMs.
     virtual int drain(int timeoutMs) = 0;
+    // Waits until at most queuedAtMost written bytes have yet to leave, at most timeoutMs, so
+    // the next piece can be written while the line is still busy. A line that cannot tell
+    // how much is queued drains.
+    virtual int waitForOutput(qint64 queuedAtMost, int timeoutMs)
+    {
+        Q_UNUSED(queuedAtMost);
+        return drain(timeoutMs);
+    }
 
     virtual qint64 bytesWaiting() const = 0;
     virtual void discardInput() = 0;

@@ -5,10 +5,15 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -22,12 +27,31 @@ SerialPortLine::SerialPortLine()
 
 SerialPortLine::~SerialPortLine() = default;
 
+namespace {
+// A path that names something other than a device: a folder, a plain file, a symlink loop.
+bool isNoDevice(const QString &devicePath)
+{
+    const QByteArray path = QFile::encodeName(devicePath);
+    struct stat info
+    {
+    };
+    if (::stat(path.constData(), &info) != 0)
+        return errno == ELOOP;
+    return S_ISDIR(info.st_mode) || S_ISREG(info.st_mode);
+}
+} // namespace
+
 int SerialPortLine::openErrorCode(QSerialPort::SerialPortError error, const QString &devicePath)
 {
+    if (error != QSerialPort::NoError && isNoDevice(devicePath))
+        return PortError::InvalidDevice;
     switch (error) {
     case QSerialPort::NoError:
         return PortError::None;
     case QSerialPort::DeviceNotFoundError:
+    // A device node with no hardware behind it (EIO, as /dev/ttyS0 on most PCs) is a port
+    // that does not exist for the operator.
+    case QSerialPort::ResourceError:
         return PortError::NotFound;
     case QSerialPort::PermissionError: {
         // Qt reports both "locked by another program" and "not allowed" this way.
@@ -118,42 +142,109 @@ int SerialPortLine::write(const QByteArray &bytes)
 
 int SerialPortLine::drain(int timeoutMs)
 {
+    return waitForOutput(0, timeoutMs);
+}
+
+int SerialPortLine::waitForOutput(qint64 queuedAtMost, int timeoutMs)
+{
     if (!m_port.isOpen())
         return m_failed ? PortError::LineFailed : PortError::NeedsOpenPort;
-    const QDeadlineTimer deadline(timeoutMs);
-    if (m_port.bytesToWrite() > 0) {
-        QEventLoop loop;
-        QTimer timer;
-        timer.setSingleShot(true);
-        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-        QObject::connect(&m_port, &QSerialPort::bytesWritten, &loop, [&] {
-            if (m_port.bytesToWrite() == 0)
-                loop.quit();
-        });
-        QObject::connect(&m_port, &QSerialPort::errorOccurred, &loop, [&] {
-            if (m_failed)
-                loop.quit();
-        });
-        timer.start(int(deadline.remainingTime()));
+    const QDeadlineTimer deadline(qMax(0, timeoutMs));
+    int code = waitForQueue(queuedAtMost, deadline);
+    // The queue may not count what the port itself still holds (a FIFO, an adapter).
+    if (code == PortError::None && queuedAtMost <= 0)
+        code = drainOnWorker(deadline);
+    if (code != PortError::None) {
+        // A port closing with output queued may wait for it; what is left of a failed write
+        // helps no device.
+        if (m_port.isOpen())
+            ::tcflush(int(m_port.handle()), TCOFLUSH);
+        close();
+    }
+    return code;
+}
+
+qint64 SerialPortLine::bytesLeaving() const
+{
+    int queued = 0;
+    if (::ioctl(int(m_port.handle()), TIOCOUTQ, &queued) != 0)
+        queued = 0;
+    return m_port.bytesToWrite() + queued;
+}
+
+int SerialPortLine::waitForQueue(qint64 queuedAtMost, const QDeadlineTimer &deadline)
+{
+    const qint64 bytesPerSecond = qMax<qint64>(1, m_port.baudRate() / 10);
+    QEventLoop loop;
+    QTimer look;
+    look.setSingleShot(true);
+    look.setTimerType(Qt::PreciseTimer);
+    const auto check = [&] {
+        if (m_failed || !m_port.isOpen() || deadline.hasExpired()) {
+            loop.quit();
+            return;
+        }
+        const qint64 over = bytesLeaving() - queuedAtMost;
+        if (over <= 0) {
+            loop.quit();
+            return;
+        }
+        // Look again when the line should have sent the excess; Qt's buffer also ends the
+        // wait through bytesWritten.
+        const qint64 dueMs = over * 1000 / bytesPerSecond;
+        look.start(int(qBound<qint64>(1, dueMs, qMax<qint64>(1, deadline.remainingTime()))));
+    };
+    QObject::connect(&look, &QTimer::timeout, &loop, check);
+    QObject::connect(&m_port, &QSerialPort::bytesWritten, &loop, check);
+    QObject::connect(&m_port, &QSerialPort::errorOccurred, &loop, [&] {
+        if (m_failed)
+            loop.quit();
+    });
+    if (bytesLeaving() > queuedAtMost) {
+        check();
         loop.exec();
     }
     if (m_failed || !m_port.isOpen())
         return PortError::LineFailed;
-    if (m_port.bytesToWrite() > 0) {
-        close();
+    return bytesLeaving() > queuedAtMost ? PortError::LineFailed : PortError::None;
+}
+
+int SerialPortLine::drainOnWorker(const QDeadlineTimer &deadline)
+{
+    // A descriptor of its own: the port may close (a hang-up) while the worker waits.
+    const int handle = ::fcntl(int(m_port.handle()), F_DUPFD_CLOEXEC, 0);
+    if (handle < 0)
         return PortError::LineFailed;
-    }
-    // Qt's buffer is empty; wait for the UART itself (a pty returns at once).
-    const int handle = int(m_port.handle());
-    int result;
-    do {
-        result = ::tcdrain(handle);
-    } while (result != 0 && errno == EINTR);
-    if (result != 0) {
-        close();
-        return PortError::LineFailed;
-    }
-    return PortError::None;
+    std::atomic<int> result{0};
+    std::atomic<bool> done{false};
+    QEventLoop loop;
+    const std::unique_ptr<QThread> worker(QThread::create([&] {
+        int drained;
+        do {
+            drained = ::tcdrain(handle);
+        } while (drained != 0 && errno == EINTR);
+        result = drained;
+        done = true;
+    }));
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&m_port, &QSerialPort::errorOccurred, &loop, [&] {
+        if (m_failed)
+            loop.quit();
+    });
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    worker->start();
+    limit.start(int(qMax<qint64>(0, deadline.remainingTime())));
+    if (!done)
+        loop.exec();
+    const bool inTime = done;
+    if (!inTime)
+        ::tcflush(handle, TCOFLUSH); // what has not left by the deadline never will; frees tcdrain
+    worker->wait();
+    ::close(handle);
+    const bool drained = inTime && result == 0 && !m_failed && m_port.isOpen();
+    return drained ? PortError::None : PortError::LineFailed;
 }
 
 qint64 SerialPortLine::bytesWaiting() const

@@ -129,8 +129,11 @@ int SerialSession::writeAndDrain(const QByteArray &bytes)
     do {
         const QByteArray chunk = bytes.mid(sent, piece);
         int code = m_line.write(chunk);
+        // The next piece goes in while half of this one is still leaving, so the line never
+        // idles; the last one drains.
+        const qint64 ahead = sent + chunk.size() < bytes.size() ? piece / 2 : 0;
         if (code == PortError::None)
-            code = m_line.drain(int(qMax<qint64>(0, deadlineMs - clock.elapsed())));
+            code = m_line.waitForOutput(ahead, int(qMax<qint64>(0, deadlineMs - clock.elapsed())));
         if (code != PortError::None) {
             m_line.close();
             if (showProgress)
@@ -212,7 +215,9 @@ void SerialSession::showCommError(int code)
     if (message.isEmpty())
         return;
     m_lastCommError = code;
-    m_dialogs.showMessage(message, kErrorTitle, app::MessageIcon::Error);
+    // The text stays exact; which device was meant goes beside it.
+    m_dialogs.showDetailedMessage(message, kErrorTitle, app::MessageIcon::Error,
+                                  QStringLiteral("设备：") + devicePath());
     if (code == PortError::NotFound && m_portListAttached)
         selectPort(kPortClosedIndex, false);
 }
@@ -307,8 +312,10 @@ OperationGuard::OperationGuard(SerialSession &session)
 
 OperationGuard::~OperationGuard()
 {
-    if (m_acquired)
-        m_session.m_busy = false;
+    if (!m_acquired)
+        return;
+    m_session.m_busy = false;
+    emit m_session.operationEnded();
 }
 
 } // namespace caption::link

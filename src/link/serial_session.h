@@ -104,6 +104,8 @@ signals:
     void transferProgress(qint64 sent, qint64 total);
     // One whole write has gone out (written, and drained where asked).
     void wrote(const QByteArray &bytes);
+    // The running operation has ended; operator actions are taken again.
+    void operationEnded();
 
 private:
     friend class OperationGuard;

@@ -1,30 +1,25 @@
 #include "publish/auto_close.h"
 
+#include "base/number_fields.h"
+
 #include <algorithm>
-#include <cmath>
 
 namespace caption::publish {
 
 std::optional<QString> checkSecondsField(const QString &text)
 {
-    if (text.isEmpty())
+    const base::FieldCheck check = base::checkSeconds(text);
+    if (!check.refused())
         return std::nullopt;
-    bool isNumber = false;
-    const double value = text.trimmed().toDouble(&isNumber);
-    if (!isNumber || !std::isfinite(value))
-        return QStringLiteral("定时时间必须为十进制数");
-    if (value > kMaxAutoCloseSeconds)
-        return QStringLiteral("定时时间不能大于60000秒(16.6小时)");
-    return std::nullopt;
+    return check.message;
 }
 
 int secondsValue(const QString &text)
 {
-    bool isNumber = false;
-    const double value = text.trimmed().toDouble(&isNumber);
-    if (!isNumber || !std::isfinite(value))
-        return 0;
-    return int(std::nearbyint(std::clamp(value, -1.0, double(kMaxAutoCloseSeconds))));
+    // What the check accepts, as it reads it; a larger number (which the check refuses before
+    // it can be sent) is held at the limit.
+    const std::optional<double> value = base::typedNumber(text);
+    return value ? int(std::clamp(*value, -1.0, double(kMaxAutoCloseSeconds))) : 0;
 }
 
 void AutoCloseCountdown::start(int seconds)

@@ -10,7 +10,8 @@ constexpr int kMaxAutoCloseSeconds = 60000;
 
 // The seconds field check: the message to show (the field then returns to "0"), or nothing.
 std::optional<QString> checkSecondsField(const QString &text);
-// The field as a whole number, a fraction rounded halves to even; 0 when empty.
+// The field as a whole number, a fraction rounded halves to even; 0 when empty or not a
+// number, -1 when negative.
 int secondsValue(const QString &text);
 
 // The countdown the seconds field shows after a send: N − 1 … 1 at one-second steps, then 0

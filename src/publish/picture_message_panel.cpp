@@ -36,6 +36,7 @@ PictureMessagePanel::PictureMessagePanel(link::SerialSession &session, app::Dial
 {
     setObjectName(QStringLiteral("Panel4"));
     m_text->setObjectName(QStringLiteral("Text7"));
+    m_text->setTabChangesFocus(true);
     m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_text->setGeometry(app::twipsRect(120, 300, 4300, 2000));
 
@@ -50,11 +51,11 @@ PictureMessagePanel::PictureMessagePanel(link::SerialSession &session, app::Dial
 
     m_bold = new QCheckBox(QStringLiteral("粗体"), this);
     m_bold->setObjectName(QStringLiteral("Check1"));
-    m_bold->setGeometry(app::twipsRect(4560, 1740, 900, 300));
+    m_bold->setGeometry(app::twipsRect(4560, 1670, 900, 300));
     m_show = new QCheckBox(QStringLiteral("下载完毕立即显示"), this);
     m_show->setObjectName(QStringLiteral("Check3"));
     m_show->setChecked(true);
-    m_show->setGeometry(app::twipsRect(5520, 1740, 2400, 300));
+    m_show->setGeometry(app::twipsRect(5520, 1670, 2400, 300));
     auto *text = new QPushButton(QStringLiteral("下载字符"), this);
     text->setObjectName(QStringLiteral("Command2"));
     text->setGeometry(app::twipsRect(4560, 2000, 1500, 400));
@@ -76,8 +77,10 @@ void PictureMessagePanel::setFontFamilies(const QStringList &families)
 {
     m_font->clear();
     m_font->addItems(families);
-    m_font->setCurrentIndex(families.size() > kPreferredFont ? kPreferredFont
-                                                             : (families.isEmpty() ? -1 : 0));
+    // The 51st family, as always, when there is one that can draw Chinese.
+    const bool preferred =
+        families.size() > kPreferredFont && convert::drawsChinese(families.at(kPreferredFont));
+    m_font->setCurrentIndex(preferred ? kPreferredFont : convert::firstChineseFamily(families));
 }
 
 void PictureMessagePanel::setAdjustListsEnabled(bool enabled)

@@ -19,7 +19,8 @@ const store::SlotRecordFile &recordOf(int size)
     return size == 0 ? store::kLargeMessages : store::kSmallMessages;
 }
 
-// Header with a drain, the data block in one write, the notice, then the drain and close.
+// Header with a drain, the data block in one write, its drain, then the notice: success is
+// told only for bytes that have left; a line lost meanwhile gives the port error instead.
 bool sendPictureMessage(SerialSession &session, app::Dialogs &dialogs, const AddressTarget &target,
                         int cells, const MessageDownload &download, const QByteArray &block)
 {
@@ -30,16 +31,14 @@ bool sendPictureMessage(SerialSession &session, app::Dialogs &dialogs, const Add
         code = session.writeAndDrain(header.first());
     if (code == PortError::None)
         code = session.writeFrame(block);
-    if (code == PortError::None) {
-        dialogs.showMessage(QStringLiteral("操作完成！"), app::emptyTitle(),
-                            app::MessageIcon::None);
+    if (code == PortError::None)
         code = session.drainOutput();
-    }
     session.closeQuietly();
     if (code != PortError::None) {
         session.showCommError(code);
         return false;
     }
+    dialogs.showMessage(QStringLiteral("操作完成！"), app::emptyTitle(), app::MessageIcon::None);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "publish/send_dispatch.h"
 
 #include "app/dialogs.h"
+#include "base/number_fields.h"
 #include "convert/gb_codes.h"
 #include "link/port_errors.h"
 #include "link/serial_session.h"
@@ -24,11 +25,18 @@ bool recordText(const store::AppPaths *records, int mode, const QString &text)
     return records && store::writeTextRecord(*records, textRecordOf(mode), text);
 }
 
-// 0x24 after what was sent: a short pause, then a write of its own.
-void sendAutoClose(SerialSession &session, const AddressTarget &target, int seconds, bool scrolling)
+// 0x24 after what was sent: a short pause, then a write of its own. When it fails the
+// operation has failed and no countdown runs, though what was sent stays sent.
+void sendAutoClose(SerialSession &session, const AddressTarget &target, int seconds, bool scrolling,
+                   SendResult &result)
 {
     session.pause(kAutoClosePauseMs);
-    session.sendWrites(autoCloseWrites(target, seconds, scrolling));
+    if (session.sendWrites(autoCloseWrites(target, seconds, scrolling))) {
+        result.countdownSeconds = seconds;
+    } else {
+        result.sent = false;
+        result.countdownSeconds = 0;
+    }
 }
 
 SendResult sendScrolling(SerialSession &session, app::Dialogs &dialogs,
@@ -52,11 +60,33 @@ SendResult sendScrolling(SerialSession &session, app::Dialogs &dialogs,
     result.rememberedText = f.composeText;
     recordText(records, f.mode, f.composeText);
     const int seconds = secondsValue(f.secondsText);
-    if (seconds >= 1) {
-        result.countdownSeconds = seconds;
-        sendAutoClose(session, *target, seconds, true);
-    }
+    if (seconds >= 1)
+        sendAutoClose(session, *target, seconds, true, result);
     return result;
+}
+
+// The static modes' number fields through the panel's own checks, empty ones refused too.
+// Nothing is sent for a refusal.
+bool checkStaticFields(app::Dialogs &dialogs, const SendFields &f, StaticTextParams &params,
+                       convert::BlockStyle &style)
+{
+    QList<base::FieldCheck> checks{base::requireValue(
+        base::checkVerticalPosition(f.positionText, base::PositionField::SendPanel),
+        base::FieldMessages::PositionRequired)};
+    if (f.mode == 6)
+        checks.append(
+            base::requireValue(base::checkDotSize(f.dotSizeText, base::DotSizeField::SendPanel),
+                               base::FieldMessages::DotSizeRequired));
+    for (const base::FieldCheck &check : checks) {
+        if (check.refused()) {
+            dialogs.showMessage(check.message, kErrorTitle, app::MessageIcon::Error);
+            return false;
+        }
+    }
+    params.verticalPosition = *checks.first().value;
+    if (f.mode == 6)
+        style.em = *checks.last().value;
+    return true;
 }
 
 } // namespace
@@ -96,6 +126,10 @@ SendResult dispatchSend(SerialSession &session, app::Dialogs &dialogs,
         dialogs.showMessage(noSlot, app::emptyTitle(), app::MessageIcon::Error);
         return {};
     }
+    StaticTextParams staticParams = f.staticParams;
+    convert::BlockStyle blockStyle = f.blockStyle;
+    if (f.mode >= 6 && !checkStaticFields(dialogs, f, staticParams, blockStyle))
+        return {};
     const std::optional<AddressTarget> target = resolveAddressTarget(addressing, dialogs);
     if (!target)
         return {};
@@ -108,7 +142,7 @@ SendResult dispatchSend(SerialSession &session, app::Dialogs &dialogs,
     // Static text is checked before the port is touched.
     StaticTextCheck staticText;
     if (f.mode == 8 || f.mode == 9) {
-        staticText = checkStaticText(f.composeText, f.mode, f.staticParams.lineSpacing);
+        staticText = checkStaticText(f.composeText, f.mode, staticParams.lineSpacing);
         if (!staticText.refusal.isEmpty()) {
             dialogs.showMessage(staticText.refusal, app::emptyTitle(), app::MessageIcon::Error);
             return {};
@@ -119,9 +153,11 @@ SendResult dispatchSend(SerialSession &session, app::Dialogs &dialogs,
     SendResult result;
     if (f.mode == 6 || f.mode == 7) {
         const bool sent = f.mode == 6 ? sendTemporaryText(session, dialogs, *target, f.renderLines,
-                                                          f.blockStyle, f.staticParams)
+                                                          blockStyle, staticParams)
                                       : records && sendTemporaryPicture(session, dialogs, *records,
-                                                                        *target, f.staticParams);
+                                                                        *target, staticParams);
+        // A picture refused or a dialog cancelled: nothing was shown, so nothing is recorded,
+        // saved or closed; an auto-close for a picture never sent would close what is on air.
         if (!sent)
             return {};
         result.sent = true;
@@ -130,10 +166,8 @@ SendResult dispatchSend(SerialSession &session, app::Dialogs &dialogs,
             result.rememberedText = f.composeText;
             recordText(records, f.mode, f.composeText);
         }
-        if (seconds >= 1) {
-            result.countdownSeconds = seconds;
-            sendAutoClose(session, *target, seconds, false);
-        }
+        if (seconds >= 1)
+            sendAutoClose(session, *target, seconds, false, result);
         return result;
     }
 
@@ -150,7 +184,7 @@ SendResult dispatchSend(SerialSession &session, app::Dialogs &dialogs,
         writes = storedPictureWrites(*target, slotByte, f.button == 1, qMax(seconds, 0));
         break;
     default:
-        writes = staticTextWrites(*target, staticText.wrapped, f.mode, f.staticParams);
+        writes = staticTextWrites(*target, staticText.wrapped, f.mode, staticParams);
         break;
     }
     if (!session.sendWrites(writes))
@@ -162,10 +196,8 @@ SendResult dispatchSend(SerialSession &session, app::Dialogs &dialogs,
         result.saveStaticSettings = true;
         recordText(records, f.mode, f.composeText);
     }
-    if (seconds >= 1) {
-        result.countdownSeconds = seconds;
-        sendAutoClose(session, *target, seconds, isScrollingMode(f.mode));
-    }
+    if (seconds >= 1)
+        sendAutoClose(session, *target, seconds, isScrollingMode(f.mode), result);
     return result;
 }
 

@@ -29,7 +29,10 @@ struct SendFields
     bool powerOn = false;
     QString secondsText = QStringLiteral("0");
     QString slotText; // the slot number field, 1-based
+    // Modes 6-9: the lists; the vertical position comes from positionText as its check reads it.
     StaticTextParams staticParams;
+    QString positionText = QStringLiteral("150");
+    QString dotSizeText = QStringLiteral("32"); // mode 6
     // Send mode 6: the compose text's lines at the rendering width, how they are drawn, and
     // whether the box shows the typed (horizontal) text.
     QStringList renderLines;
@@ -40,7 +43,7 @@ struct SendFields
 // What the panel shows after a send.
 struct SendResult
 {
-    bool sent = false;
+    bool sent = false;                     // every write of the operation went out
     std::optional<QString> rememberedText; // the mode's text to remember
     bool saveStaticSettings = false;
     int countdownSeconds = 0; // a countdown to start when 1 or more

@@ -3,6 +3,7 @@
 #include "app/dialogs.h"
 #include "app/field_checks.h"
 #include "app/popup_list.h"
+#include "app/tab_order.h"
 #include "app/twips.h"
 #include "convert/selector_lists.h"
 #include "link/port_errors.h"
@@ -24,8 +25,6 @@
 #include <QTextBlock>
 #include <QTimer>
 
-#include <cmath>
-
 namespace caption::publish {
 
 namespace {
@@ -33,10 +32,11 @@ namespace {
 const QString kErrorTitle = QStringLiteral("错误");
 const QColor kCountdownBackground(255, 128, 128);
 
-// Places are given in the main window's twips; the panel stands at (120, 1020).
+// Places are given in the main window's twips; the panel stands at (120, 1260), below the
+// addressing row, and its controls start under its caption.
 QRect place(int left, int top, int width, int height)
 {
-    return app::twipsRect(left - 120, top - 1020, width, height);
+    return app::twipsRect(left - 120, top - 1260, width, height);
 }
 
 QComboBox *list(QWidget *parent, const QString &name, const QStringList &items, int current)
@@ -72,22 +72,24 @@ SendPanel::SendPanel(link::SerialSession &session, app::Dialogs &dialogs,
 {
     setObjectName(QStringLiteral("SendPanel"));
     m_compose->setObjectName(QStringLiteral("RichTextBox1"));
+    // Tab moves on; a TAB would go on air as a full-width space.
+    m_compose->setTabChangesFocus(true);
     m_compose->viewport()->installEventFilter(this);
     m_modeButton->setObjectName(QStringLiteral("Command8"));
-    m_modeButton->setGeometry(place(7200, 1260, 2100, 400));
+    m_modeButton->setGeometry(place(7200, 1560, 2100, 390));
     m_seconds->setObjectName(QStringLiteral("Text18"));
     m_seconds->setAlignment(Qt::AlignCenter);
-    m_seconds->setGeometry(place(7200, 1740, 800, 360));
+    m_seconds->setGeometry(place(7200, 2010, 800, 360));
     m_seconds->setAutoFillBackground(true);
-    m_secondsLabel->setGeometry(place(8040, 1770, 1300, 300));
+    m_secondsLabel->setGeometry(place(8040, 2040, 1260, 300));
     m_powerOn->setObjectName(QStringLiteral("Check8"));
     m_slotNumber->setObjectName(QStringLiteral("Text11"));
     m_slotNumber->setAlignment(Qt::AlignCenter);
     m_slotNumber->setReadOnly(true);
-    m_slotNumber->setGeometry(place(7200, 2160, 600, 300));
+    m_slotNumber->setGeometry(place(7200, 2430, 600, 300));
     m_slotContent->setObjectName(QStringLiteral("Text10"));
     m_slotContent->setReadOnly(true);
-    m_slotContent->setGeometry(place(7860, 2160, 1440, 300));
+    m_slotContent->setGeometry(place(7860, 2430, 1440, 300));
     m_send->setObjectName(QStringLiteral("SendButton0"));
     m_append->setObjectName(QStringLiteral("SendButton1"));
     m_timer->setObjectName(QStringLiteral("Timer4"));
@@ -109,22 +111,23 @@ void SendPanel::buildStaticGroups()
 {
     m_fontGroup = new QWidget(this);
     m_fontGroup->setObjectName(QStringLiteral("FontGroup"));
-    m_fontGroup->setGeometry(place(5300, 1260, 1840, 1350));
+    // Wide enough for the longest family names of a Debian desktop.
+    m_fontGroup->setGeometry(place(4400, 1560, 2740, 1050));
     m_font = list(m_fontGroup, QStringLiteral("Combo24"), {}, -1);
-    m_font->setGeometry(app::twipsRect(0, 0, 1840, 330));
+    m_font->setGeometry(app::twipsRect(0, 0, 2740, 330));
     m_brightness =
         list(m_fontGroup, QStringLiteral("Combo26"), brightnessItems(), kDefaultBrightness);
-    m_brightness->setGeometry(app::twipsRect(0, 360, 1840, 330));
+    m_brightness->setGeometry(app::twipsRect(0, 360, 1600, 330));
     m_bold = new QCheckBox(QStringLiteral("粗体"), m_fontGroup);
     m_bold->setObjectName(QStringLiteral("Check2"));
-    m_bold->setGeometry(app::twipsRect(0, 720, 1840, 300));
+    m_bold->setGeometry(app::twipsRect(1700, 375, 1040, 300));
     m_horizontal = new QRadioButton(QStringLiteral("文字横排"), m_fontGroup);
     m_horizontal->setObjectName(QStringLiteral("LayoutHorizontal"));
-    m_horizontal->setGeometry(app::twipsRect(0, 1040, 920, 300));
+    m_horizontal->setGeometry(app::twipsRect(0, 735, 1300, 300));
     m_horizontal->setChecked(true);
     m_vertical = new QRadioButton(QStringLiteral("文字纵排"), m_fontGroup);
     m_vertical->setObjectName(QStringLiteral("LayoutVertical"));
-    m_vertical->setGeometry(app::twipsRect(920, 1040, 920, 300));
+    m_vertical->setGeometry(app::twipsRect(1400, 735, 1300, 300));
     connect(m_horizontal, &QRadioButton::clicked, this, [this] { chooseLayout(false); });
     connect(m_vertical, &QRadioButton::clicked, this, [this] { chooseLayout(true); });
 
@@ -162,19 +165,19 @@ void SendPanel::buildStaticGroups()
         list(m_parameterGroup, QStringLiteral("Combo21"), backgroundItems(), kDefaultBackground);
     m_background->setGeometry(app::twipsRect(4360, row(1), 2200, 330));
 
-    // The dot size squared may reach 133120 dots; the position at most 590 lines.
     connect(m_dotSize, &QLineEdit::textChanged, this, [this] {
         app::checkNumberField(
-            m_dotSize, std::sqrt(133120.0),
-            QStringLiteral("字符原形最大点阵不能超过360*360，最大像素不能超过133120"),
-            QStringLiteral("32"), m_dialogs);
+            m_dotSize,
+            [](const QString &t) { return base::checkDotSize(t, base::DotSizeField::SendPanel); },
+            base::FieldResets::DotSize, m_dialogs);
     });
     connect(m_verticalPosition, &QLineEdit::textChanged, this, [this] {
         app::checkNumberField(
-            m_verticalPosition, 590,
-            QStringLiteral(
-                "Pal制式时，垂直位置的取值范围最大值为590，Ntsc制式时，取值范围最大值为490"),
-            QStringLiteral("70"), m_dialogs);
+            m_verticalPosition,
+            [](const QString &t) {
+                return base::checkVerticalPosition(t, base::PositionField::SendPanel);
+            },
+            base::FieldResets::VerticalPosition, m_dialogs);
     });
 }
 
@@ -187,7 +190,7 @@ void SendPanel::setFontFamilies(const QStringList &families)
 {
     m_font->clear();
     m_font->addItems(families);
-    m_font->setCurrentIndex(families.isEmpty() ? -1 : 0);
+    m_font->setCurrentIndex(convert::firstChineseFamily(families));
 }
 
 QString SendPanel::composeText() const
@@ -246,7 +249,7 @@ void SendPanel::applySendMode(int m)
     const bool isStatic = m >= 6;
     m_fontGroup->setVisible(isStatic);
     m_parameterGroup->setVisible(isStatic);
-    m_compose->setGeometry(isStatic ? place(240, 1260, 5000, 1350) : place(240, 1260, 6855, 1920));
+    m_compose->setGeometry(isStatic ? place(240, 1560, 4100, 1050) : place(240, 1560, 6855, 1800));
     m_compose->setEnabled(m != 7);
     m_send->setText(m == 7 ? QStringLiteral("传送图片") : QStringLiteral("刷新发送"));
     m_bold->setVisible(m == 6);
@@ -313,18 +316,20 @@ void SendPanel::applySendMode(int m)
     if (isStatic)
         setStaticSettings(loadStaticSettings(m_paths, m, staticSettings(), m_font->count()));
     placeSendButtons();
+    app::setReadingTabOrder(this);
 }
 
 void SendPanel::placeSendButtons()
 {
+    // Taller buttons where no power-on box stands above them; below the slot fields.
     if (m_mode >= 2) {
-        m_append->setGeometry(place(7200, 2500, 1000, 735));
-        m_send->setGeometry(place(8300, 2500, 1000, 735));
+        m_append->setGeometry(place(7200, 2790, 1000, 600));
+        m_send->setGeometry(place(8300, 2790, 1000, 600));
         return;
     }
     m_append->setGeometry(place(7200, 2800, 1000, 535));
     m_send->setGeometry(place(8300, 2800, 1000, 535));
-    m_powerOn->setGeometry(place(7200 + 300, 1770 + 350, 1800, 300));
+    m_powerOn->setGeometry(place(7200 + 300, 2040 + 350, 1800, 300));
 }
 
 StaticSettings SendPanel::staticSettings() const
@@ -370,16 +375,17 @@ void SendPanel::dispatchSend(int button)
     fields.powerOn = m_powerOn->isChecked();
     fields.secondsText = m_seconds->text();
     fields.slotText = m_slotNumber->text();
-    fields.staticParams = {m_lineSpacing->currentIndex(), m_horizontalOffset->currentIndex(),
-                           m_verticalPosition->text().toInt(), m_background->currentIndex(),
-                           m_brightness->currentIndex()};
+    fields.staticParams.lineSpacing = m_lineSpacing->currentIndex();
+    fields.staticParams.horizontalOffset = m_horizontalOffset->currentIndex();
+    fields.staticParams.background = m_background->currentIndex();
+    fields.staticParams.brightness = m_brightness->currentIndex();
+    fields.positionText = m_verticalPosition->text();
+    fields.dotSizeText = m_dotSize->text();
     if (m_mode == 6) {
         // Drawn as the box shows it, its lines split at 10000 twips.
         fields.renderLines =
             convert::boxLines(fields.composeText, m_compose->font(), app::px(10000));
         fields.blockStyle.fontName = m_font->currentText();
-        const int em = m_dotSize->text().toInt();
-        fields.blockStyle.em = em >= 1 ? em : 32;
         fields.blockStyle.bold = m_bold->isChecked();
         fields.blockStyle.lineSpacing = m_lineSpacing->currentIndex();
         fields.blockStyle.extraHeight = m_extraHeight->currentIndex();

@@ -39,12 +39,14 @@ ShortcutPanel::ShortcutPanel(link::SerialSession &session, app::Dialogs &dialogs
     using app::twipsRect;
 
     m_list->setObjectName(QStringLiteral("Text14"));
+    m_list->setTabChangesFocus(true);
     m_list->setReadOnly(true);
     m_list->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_list->setGeometry(twipsRect(120, 300, 4200, 1950));
 
     m_prompt->setGeometry(twipsRect(5700, 300, 3400, 300));
     m_entry->setObjectName(QStringLiteral("Text15"));
+    m_entry->setTabChangesFocus(true);
     m_entry->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_entry->setGeometry(twipsRect(5700, 620, 3400, 900));
     m_entry->viewport()->installEventFilter(this);
@@ -167,7 +169,7 @@ bool ShortcutPanel::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_entry->viewport() && event->type() == QEvent::MouseButtonPress) {
         setEntryGrey(false);
         if (m_mode == ShortcutItems::Entry::Characters &&
-            m_entry->toPlainText().size() > kMaxSegmentCharacters)
+            segmentCharacters(m_entry->toPlainText()) > kMaxSegmentCharacters)
             m_dialogs.showMessage(QStringLiteral("每段字符数不能大于510个，请分段插入"),
                                   kErrorTitle, app::MessageIcon::Error);
     }

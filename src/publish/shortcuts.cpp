@@ -14,7 +14,6 @@ namespace {
 
 const QString kBreak = QStringLiteral("\r\n");
 const QString kErrorTitle = QStringLiteral("错误");
-constexpr int kMaxHistory = 1001;
 
 QString hex2(int value)
 {
@@ -58,6 +57,11 @@ QList<QByteArray> storeShortcutWrites(const AddressTarget &target, int number, i
     return writes;
 }
 
+int segmentCharacters(const QString &text)
+{
+    return int(text.toUcs4().size());
+}
+
 ShortcutItems::Added ShortcutItems::add(Entry mode, const QString &entry)
 {
     QString item;
@@ -72,13 +76,12 @@ ShortcutItems::Added ShortcutItems::add(Entry mode, const QString &entry)
         text.replace(kBreak, QStringLiteral(" "));
         if (text.isEmpty())
             return {{}, QStringLiteral("没有要添加的字符，请输入"), text};
-        if (text.size() > kMaxSegmentCharacters)
+        if (segmentCharacters(text) > kMaxSegmentCharacters)
             return {{}, QStringLiteral("每段字符数不能大于510个，请安排分段插入"), text};
         item = QStringLiteral("Chr:") + text;
     }
     item += kBreak;
-    if (m_history.size() < kMaxHistory)
-        m_history.append(item);
+    m_history.append(item);
     m_list += item;
     return {item, {}, QString()};
 }
@@ -103,6 +106,12 @@ std::optional<store::SlotList> saveShortcut(SerialSession &session, app::Dialogs
         return std::nullopt;
     }
     const ShortcutPayload built = buildShortcutPayload(itemList, size);
+    // A longer payload would wrap the two-byte length field.
+    if (built.payload.size() > kMaxShortcutPayload) {
+        dialogs.showMessage(QStringLiteral("组合信息太长，最多65535个字节"), kErrorTitle,
+                            app::MessageIcon::Error);
+        return std::nullopt;
+    }
     const std::optional<AddressTarget> target = resolveAddressTarget(addressing, dialogs);
     if (!target)
         return std::nullopt;

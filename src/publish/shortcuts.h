@@ -51,6 +51,7 @@ public:
         QString entryText; // what the entry box shows afterwards
     };
     Added add(Entry mode, const QString &entry);
+    // Removes exactly the last add, however many there were.
     void undo();
     void clear() { m_list.clear(); }
 
@@ -63,6 +64,11 @@ private:
 };
 
 constexpr int kMaxSegmentCharacters = 510;
+// Characters as the encoder counts them: code points, so a character outside the BMP is one.
+int segmentCharacters(const QString &text);
+
+// The length field of 0x80 is two bytes.
+constexpr int kMaxShortcutPayload = 65535;
 
 // "保存": the sixteen-slot store and its record; the new record list when stored.
 std::optional<store::SlotList> saveShortcut(link::SerialSession &session, app::Dialogs &dialogs,

@@ -33,6 +33,45 @@ bool writePicture(SerialSession &session, const QList<QByteArray> &writes)
     return true;
 }
 
+// The limits of a text block and their refusals, in the order they are tested.
+struct BlockLimits
+{
+    int width;
+    int height;
+    qint64 pixels;
+    QString tooWide;
+    QString tooHigh;
+    QString tooLarge;
+};
+
+// The drawn block, or nothing once the refusal is shown. A block too high by its line count,
+// and too narrow to be refused for its width, is refused before it is drawn.
+std::optional<convert::Canvas> renderWithin(const QStringList &lines,
+                                            const convert::BlockStyle &style,
+                                            const BlockLimits &limits, app::Dialogs &dialogs)
+{
+    QString refusal;
+    std::optional<convert::Canvas> canvas;
+    if (convert::blockHeight(lines.size(), style) > limits.height &&
+        convert::blockWidthBound(lines, style) <= limits.width) {
+        refusal = limits.tooHigh;
+    } else {
+        canvas = convert::renderTextBlock(lines, style);
+        const int w = canvas->width();
+        const int h = canvas->height();
+        if (w > limits.width)
+            refusal = limits.tooWide;
+        else if (h > limits.height)
+            refusal = limits.tooHigh;
+        else if (qint64(w) * h > limits.pixels)
+            refusal = limits.tooLarge;
+    }
+    if (refusal.isEmpty())
+        return canvas;
+    dialogs.showMessage(refusal, app::emptyTitle(), app::MessageIcon::None);
+    return std::nullopt;
+}
+
 } // namespace
 
 QList<QByteArray> pictureDownloadWrites(const AddressTarget &target, int width, int height,
@@ -92,26 +131,20 @@ std::optional<store::SlotList> downloadTextPicture(SerialSession &session, app::
                                                    const convert::BlockStyle &style,
                                                    const PictureDownload &download, bool *sent)
 {
-    const convert::Canvas canvas = convert::renderTextBlock(lines, style);
-    const int w = canvas.width();
-    const int h = canvas.height();
-    QString refusal;
-    if (w > 816)
-        refusal = QStringLiteral("单行字符转换成图片后宽度太大，不能大于816像素");
-    else if (h > 520)
-        refusal = QStringLiteral("字符转换成图片后图片的高度不能大于520线");
-    else if (qint64(w) * h > 96256)
-        refusal = QStringLiteral("字符转换成图片后图片太大了，图片的最大像素不能大于96256像素");
-    if (!refusal.isEmpty()) {
-        dialogs.showMessage(refusal, app::emptyTitle(), app::MessageIcon::None);
+    const std::optional<convert::Canvas> canvas = renderWithin(
+        lines, style,
+        {816, 520, 96256, QStringLiteral("单行字符转换成图片后宽度太大，不能大于816像素"),
+         QStringLiteral("字符转换成图片后图片的高度不能大于520线"),
+         QStringLiteral("字符转换成图片后图片太大了，图片的最大像素不能大于96256像素")},
+        dialogs);
+    if (!canvas)
         return std::nullopt;
-    }
     const std::optional<AddressTarget> target = resolveAddressTarget(addressing, dialogs);
     if (!target)
         return std::nullopt;
     bool done = false;
     const std::optional<store::SlotList> list =
-        downloadCanvas(session, paths, *target, canvas, download, QStringLiteral("转图片"),
+        downloadCanvas(session, paths, *target, *canvas, download, QStringLiteral("转图片"),
                        QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" | ")), &done);
     if (sent)
         *sent = done;
@@ -165,22 +198,19 @@ bool sendTemporaryText(SerialSession &session, app::Dialogs &dialogs, const Addr
                        const QStringList &lines, const convert::BlockStyle &style,
                        const StaticTextParams &params)
 {
-    const convert::Canvas canvas = convert::renderTextBlock(lines, style);
-    const int w = canvas.width();
-    const int h = canvas.height();
-    QString refusal;
-    if (w > 816)
-        refusal = QStringLiteral("单行字符长度过长，每行转换成图片的后的宽度不能大于816像素");
-    else if (h > 520)
-        refusal = QStringLiteral("图片的高度不能大于520线");
-    else if (qint64(w) * h > 133120)
-        refusal = QStringLiteral("字符转换成图片后，尺寸太大了，图片的最大像素不能大于133120像素，"
-                                 "请减小行距或减少字符数");
-    if (!refusal.isEmpty()) {
-        dialogs.showMessage(refusal, app::emptyTitle(), app::MessageIcon::None);
+    const std::optional<convert::Canvas> canvas = renderWithin(
+        lines, style,
+        {816, 520, 133120,
+         QStringLiteral("单行字符长度过长，每行转换成图片的后的宽度不能大于816像素"),
+         QStringLiteral("图片的高度不能大于520线"),
+         QStringLiteral("字符转换成图片后，尺寸太大了，图片的最大像素不能大于133120像素，"
+                        "请减小行距或减少字符数")},
+        dialogs);
+    if (!canvas)
         return false;
-    }
-    if (!writePicture(session, pictureDownloadWrites(target, w, h, convert::packRows(canvas, w, h),
+    const int w = canvas->width();
+    const int h = canvas->height();
+    if (!writePicture(session, pictureDownloadWrites(target, w, h, convert::packRows(*canvas, w, h),
                                                      params, SaveLocation::Temporary, false)))
         return false;
     dialogs.showTimedNotice(QStringLiteral("静止-自定义字体，发送完毕！"), app::emptyTitle(), 2);

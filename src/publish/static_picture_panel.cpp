@@ -16,8 +16,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include <cmath>
-
 namespace caption::publish {
 
 namespace {
@@ -67,6 +65,7 @@ StaticPicturePanel::StaticPicturePanel(link::SerialSession &session, app::Dialog
 {
     setObjectName(QStringLiteral("Panel2"));
     m_entry->setObjectName(QStringLiteral("StaticEntry"));
+    m_entry->setTabChangesFocus(true);
     m_dotSize->setObjectName(QStringLiteral("StaticDotSize"));
     m_verticalPosition->setObjectName(QStringLiteral("StaticVerticalPosition"));
     m_horizontal->setObjectName(QStringLiteral("StaticHorizontal"));
@@ -76,6 +75,9 @@ StaticPicturePanel::StaticPicturePanel(link::SerialSession &session, app::Dialog
     m_startUp->setObjectName(QStringLiteral("StaticStartUp"));
     m_startUp->setMinimumHeight(30); // its caption takes two lines
     m_save->setObjectName(QStringLiteral("StaticSave"));
+    // The grid gives the background list room for its longest entry.
+    m_background->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_background->setMinimumWidth(m_background->sizeHint().width());
     m_save->setChecked(true);
 
     const auto button = [](const QString &name, const QString &text) {
@@ -90,20 +92,24 @@ StaticPicturePanel::StaticPicturePanel(link::SerialSession &session, app::Dialog
         button(QStringLiteral("StaticDownloadPicture"), QStringLiteral("下载图片"));
 
     auto *grid = new QGridLayout(this);
-    grid->setContentsMargins(6, 4, 6, 4);
-    grid->setHorizontalSpacing(4);
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setHorizontalSpacing(2);
     grid->setVerticalSpacing(2);
-    grid->addWidget(m_entry, 0, 0, 3, 4);
+    // The entry over two rows and the font list below it; the two-line power-on box over
+    // two rows beside them, so nothing is squeezed into a row too low for it.
+    grid->addWidget(m_entry, 0, 0, 2, 4);
+    grid->addWidget(new QLabel(QStringLiteral("字体")), 2, 0);
+    grid->addWidget(m_font, 2, 1, 1, 3);
     grid->addWidget(clear, 0, 4);
     grid->addWidget(m_horizontal, 0, 5);
     grid->addWidget(m_vertical, 0, 6);
     grid->addWidget(text, 0, 7);
-    grid->addWidget(m_startUp, 1, 4);
+    grid->addWidget(m_startUp, 1, 4, 2, 1);
     grid->addWidget(m_bold, 1, 5);
     grid->addWidget(m_save, 1, 6);
     grid->addWidget(picture, 1, 7);
-    grid->addWidget(new QLabel(QStringLiteral("保存位置")), 2, 4);
-    grid->addWidget(m_location, 2, 5, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("保存位置")), 2, 5);
+    grid->addWidget(m_location, 2, 6);
     grid->addWidget(params, 2, 7);
     const QList<std::pair<QString, QWidget *>> fields{
         {QStringLiteral("字符点阵"), m_dotSize},
@@ -120,8 +126,6 @@ StaticPicturePanel::StaticPicturePanel(link::SerialSession &session, app::Dialog
         grid->addWidget(new QLabel(fields.at(i).first), row, column);
         grid->addWidget(fields.at(i).second, row, column + 1);
     }
-    grid->addWidget(new QLabel(QStringLiteral("字体")), 5, 0);
-    grid->addWidget(m_font, 5, 1, 1, 7);
 
     connect(clear, &QPushButton::clicked, m_entry, &QPlainTextEdit::clear);
     connect(text, &QPushButton::clicked, this, &StaticPicturePanel::downloadText);
@@ -129,18 +133,19 @@ StaticPicturePanel::StaticPicturePanel(link::SerialSession &session, app::Dialog
     connect(params, &QPushButton::clicked, this, &StaticPicturePanel::changeParams);
     connect(m_horizontal, &QRadioButton::clicked, this, [this] { chooseLayout(false); });
     connect(m_vertical, &QRadioButton::clicked, this, [this] { chooseLayout(true); });
-    // The dot size squared may reach 96256 dots; the position at most 590 lines.
     connect(m_dotSize, &QLineEdit::textChanged, this, [this] {
         app::checkNumberField(
-            m_dotSize, std::sqrt(96256.0),
-            QStringLiteral("字符原形最大点阵不能超过310*310，最大像素不能超过96256"),
-            QStringLiteral("32"), m_dialogs);
+            m_dotSize,
+            [](const QString &t) { return base::checkDotSize(t, base::DotSizeField::StaticPanel); },
+            base::FieldResets::DotSize, m_dialogs);
     });
     connect(m_verticalPosition, &QLineEdit::textChanged, this, [this] {
         app::checkNumberField(
-            m_verticalPosition, 590,
-            QStringLiteral("Pal制式取值范围最大值为590，Ntsc制式取值范围最大值为490"),
-            QStringLiteral("70"), m_dialogs);
+            m_verticalPosition,
+            [](const QString &t) {
+                return base::checkVerticalPosition(t, base::PositionField::StaticPanel);
+            },
+            base::FieldResets::VerticalPosition, m_dialogs);
     });
 }
 
@@ -153,7 +158,7 @@ void StaticPicturePanel::setFontFamilies(const QStringList &families)
 {
     m_font->clear();
     m_font->addItems(families);
-    m_font->setCurrentIndex(families.isEmpty() ? -1 : 0);
+    m_font->setCurrentIndex(convert::firstChineseFamily(families));
 }
 
 void StaticPicturePanel::open()
@@ -184,12 +189,30 @@ link::AddressingChoice StaticPicturePanel::addressing() const
     return m_addressing ? m_addressing() : link::AddressingChoice{};
 }
 
-PictureDownload StaticPicturePanel::download() const
+std::optional<int> StaticPicturePanel::dotSize()
 {
+    const base::FieldCheck check =
+        base::requireValue(base::checkDotSize(m_dotSize->text(), base::DotSizeField::StaticPanel),
+                           base::FieldMessages::DotSizeRequired);
+    if (check.refused())
+        m_dialogs.showMessage(check.message, base::FieldMessages::ErrorTitle,
+                              app::MessageIcon::Error);
+    return check.value;
+}
+
+std::optional<PictureDownload> StaticPicturePanel::download()
+{
+    const base::FieldCheck position = base::requireValue(
+        base::checkVerticalPosition(m_verticalPosition->text(), base::PositionField::StaticPanel),
+        base::FieldMessages::PositionRequired);
+    if (position.refused()) {
+        m_dialogs.showMessage(position.message, base::FieldMessages::ErrorTitle,
+                              app::MessageIcon::Error);
+        return std::nullopt;
+    }
     PictureDownload d;
-    d.params = {m_lineSpacing->currentIndex(), m_horizontalOffset->currentIndex(),
-                m_verticalPosition->text().toInt(), m_background->currentIndex(),
-                m_brightness->currentIndex()};
+    d.params = {m_lineSpacing->currentIndex(), m_horizontalOffset->currentIndex(), *position.value,
+                m_background->currentIndex(), m_brightness->currentIndex()};
     d.location = m_location->currentIndex();
     d.startUp = m_startUp->isChecked();
     d.save = m_save->isChecked();
@@ -201,11 +224,16 @@ void StaticPicturePanel::downloadText()
     link::OperationGuard guard(m_session);
     if (!guard.acquired())
         return;
+    const std::optional<PictureDownload> fields = download();
+    if (!fields)
+        return;
+    const std::optional<int> em = dotSize();
+    if (!em)
+        return;
     const QString text = m_entry->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     convert::BlockStyle style;
     style.fontName = m_font->currentText();
-    const int em = m_dotSize->text().toInt();
-    style.em = em >= 1 ? em : 32;
+    style.em = *em;
     style.bold = m_bold->isChecked();
     style.lineSpacing = m_lineSpacing->currentIndex();
     style.extraHeight = m_extraHeight->currentIndex();
@@ -213,7 +241,7 @@ void StaticPicturePanel::downloadText()
     const QStringList lines =
         convert::boxLines(text, m_entry->font(), m_entry->viewport()->width());
     if (const auto list = downloadTextPicture(m_session, m_dialogs, m_paths, addressing(), text,
-                                              lines, style, download()))
+                                              lines, style, *fields))
         emit recorded(*list);
 }
 
@@ -222,16 +250,20 @@ void StaticPicturePanel::downloadPicture()
     link::OperationGuard guard(m_session);
     if (!guard.acquired())
         return;
-    if (const auto list =
-            downloadPictureFile(m_session, m_dialogs, m_paths, addressing(), download()))
+    const std::optional<PictureDownload> fields = download();
+    if (!fields)
+        return;
+    if (const auto list = downloadPictureFile(m_session, m_dialogs, m_paths, addressing(), *fields))
         emit recorded(*list);
 }
 
 void StaticPicturePanel::changeParams()
 {
     link::OperationGuard guard(m_session);
-    if (guard.acquired())
-        changeDisplayParams(m_session, m_dialogs, addressing(), download());
+    if (!guard.acquired())
+        return;
+    if (const std::optional<PictureDownload> fields = download())
+        changeDisplayParams(m_session, m_dialogs, addressing(), *fields);
 }
 
 } // namespace caption::publish

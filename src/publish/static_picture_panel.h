@@ -7,6 +7,7 @@
 #include <QGroupBox>
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -50,7 +51,10 @@ signals:
     void recorded(const caption::store::SlotList &list);
 
 private:
-    PictureDownload download() const;
+    // The fields as a download reads them, or nothing when a number field refuses its text
+    // (the message is shown).
+    std::optional<PictureDownload> download();
+    std::optional<int> dotSize();
     link::AddressingChoice addressing() const;
     void chooseLayout(bool vertical);
 

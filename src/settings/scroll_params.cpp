@@ -1,6 +1,7 @@
 #include "settings/scroll_params.h"
 
 #include "app/dialogs.h"
+#include "base/number_fields.h"
 #include "link/frames.h"
 #include "link/port_errors.h"
 #include "link/serial_session.h"
@@ -29,13 +30,24 @@ QStringList numbers(int last)
     return items;
 }
 
-std::optional<double> number(const QString &text)
+// The numbers the fields' checks accept; an empty interval is 0.
+int positionValue(const ScrollParams &params)
 {
-    bool isNumber = false;
-    const double value = text.trimmed().toDouble(&isNumber);
-    if (!isNumber)
+    return base::checkVerticalPosition(params.verticalPosition,
+                                       base::PositionField::ScrollParameters)
+        .value.value_or(0);
+}
+
+int intervalValue(const ScrollParams &params)
+{
+    return base::checkCycleInterval(params.cycleInterval).value.value_or(0);
+}
+
+std::optional<QString> messageOf(const base::FieldCheck &check)
+{
+    if (!check.refused())
         return std::nullopt;
-    return value;
+    return check.message;
 }
 
 } // namespace
@@ -84,7 +96,7 @@ QStringList scrollFieldLabels()
 
 QString gdcsText(const ScrollParams &params)
 {
-    const int position = params.verticalPosition.toInt();
+    const int position = positionValue(params);
     QString text = QStringLiteral("%1").arg(params.lists[Repetitions], 2, 16, QLatin1Char('0'));
     text += QStringLiteral("%1%2")
                 .arg(position >> 8, 2, 16, QLatin1Char('0'))
@@ -126,8 +138,8 @@ QList<QByteArray> scrollParamsWrites(const AddressTarget &target, const ScrollPa
 {
     QList<QByteArray> writes = buildCommand(Command::ScrollParameters, target, {});
     const bool yellow = params.lists[Brightness] == kYellowCharacters;
-    const quint16 position = quint16(params.verticalPosition.toInt());
-    const quint16 interval = quint16(params.cycleInterval.toInt());
+    const quint16 position = quint16(positionValue(params));
+    const quint16 interval = quint16(intervalValue(params));
     writes.append(bytesOf({quint8(params.lists[Repetitions] + 2)}) + bigEndian16(position) +
                   bytesOf({quint8(yellow ? kYellowBrightnessByte : params.lists[Brightness]),
                            quint8(yellow ? kYellowBackground : params.lists[Background]),
@@ -140,36 +152,27 @@ QList<QByteArray> scrollParamsWrites(const AddressTarget &target, const ScrollPa
 
 std::optional<QString> checkVerticalPosition(const QString &text)
 {
-    if (text.isEmpty())
-        return std::nullopt;
-    const std::optional<double> value = number(text);
-    if (!value || *value < 0)
-        return QStringLiteral("输入应为数字");
-    if (*value > 590)
-        return QStringLiteral(
-            "Pal制式时，垂直位置的取值范围最大值为590，Ntsc制式时，取值范围最大值为490");
-    return std::nullopt;
+    return messageOf(base::checkVerticalPosition(text, base::PositionField::ScrollParameters));
 }
 
 std::optional<QString> checkCycleInterval(const QString &text)
 {
-    if (text.isEmpty())
-        return std::nullopt;
-    const std::optional<double> value = number(text);
-    if (!value || *value < 0)
-        return QStringLiteral("循环间隔时间必须为0-60000的十进制数");
-    if (*value > 60000)
-        return QStringLiteral("循环间隔时间不能大于60000秒(16.6小时)");
-    return std::nullopt;
+    return messageOf(base::checkCycleInterval(text));
 }
 
 bool applyScrollParams(SerialSession &session, app::Dialogs &dialogs, const store::AppPaths &paths,
                        const AddressingChoice &addressing, const ScrollParams &params)
 {
-    if (params.verticalPosition.isEmpty()) {
-        dialogs.showMessage(QStringLiteral("滚动垂直位置的参数不能为空"), kErrorTitle,
-                            app::MessageIcon::Error);
-        return false;
+    // Nothing is written or sent for a value the field checks refuse.
+    const base::FieldCheck position = base::requireValue(
+        base::checkVerticalPosition(params.verticalPosition, base::PositionField::ScrollParameters),
+        base::FieldMessages::ScrollPositionRequired);
+    const base::FieldCheck interval = base::checkCycleInterval(params.cycleInterval);
+    for (const base::FieldCheck &check : {position, interval}) {
+        if (check.refused()) {
+            dialogs.showMessage(check.message, kErrorTitle, app::MessageIcon::Error);
+            return false;
+        }
     }
     paths.ensureSaveFolder();
     const std::optional<AddressTarget> target = resolveAddressTarget(addressing, dialogs);

@@ -14,12 +14,20 @@ namespace caption::settings {
 
 namespace {
 
-// Field f's column: six in the upper row, four in the lower one.
+// Field f's column: six in the upper row, four in the lower one. The background effect and
+// the video choice are wider, so their longest entries show whole.
 QRect labelPlace(int field)
 {
+    struct Column
+    {
+        int left;
+        int width;
+    };
+    static constexpr Column kColumns[10] = {{120, 1380},  {1560, 1380}, {3000, 1380}, {4440, 1740},
+                                            {6240, 1440}, {7740, 1440}, {120, 1440},  {1620, 1440},
+                                            {3120, 1560}, {4740, 1440}};
     const int row = field < 6 ? 0 : 1;
-    const int column = field < 6 ? field : field - 6;
-    return app::twipsRect(120 + column * 1500, 300 + row * 1000, 1440, 300);
+    return app::twipsRect(kColumns[field].left, 300 + row * 1000, kColumns[field].width, 300);
 }
 
 QRect controlPlace(int field)

@@ -94,9 +94,40 @@ QString backgroundName(int number)
     return names.value(number);
 }
 
-QString statusReportText(const QString &addressText, const QByteArray &head, const QByteArray &body)
+namespace {
+
+bool isGb2312Byte(char byte)
 {
+    return quint8(byte) >= 0xA1 && quint8(byte) <= 0xFE;
+}
+
+} // namespace
+
+QString scrollingMessageText(const QByteArray &codes)
+{
+    const QString unreadable = QStringLiteral("？");
+    QString text;
+    for (qsizetype i = 0; i < codes.size(); i += 2) {
+        const QByteArray pair = codes.mid(i, 2);
+        const QString character =
+            pair.size() == 2 && isGb2312Byte(pair.at(0)) && isGb2312Byte(pair.at(1))
+                ? store::fromGbk(pair)
+                : QString();
+        const bool decoded =
+            character.size() == 1 && character.at(0) != QChar::ReplacementCharacter;
+        text += decoded ? character : unreadable;
+    }
+    return text;
+}
+
+std::optional<QString> statusReportText(const QString &addressText, const QByteArray &head,
+                                        const QByteArray &body)
+{
+    if (head.size() < 3)
+        return std::nullopt;
     const int length = quint8(head.at(0)) << 8 | quint8(head.at(1));
+    if (body.size() < length + kBlockSize)
+        return std::nullopt;
     const int size = quint8(head.at(2));
     const Block b(body.mid(length, kBlockSize));
     QString r = QStringLiteral("          以下是地址码为 ") + addressText +
@@ -113,7 +144,7 @@ QString statusReportText(const QString &addressText, const QByteArray &head, con
           : size == 1 ? QStringLiteral("小号")
                       : QString::number(size)) +
          kBreak;
-    r += QStringLiteral("滚动信息：") + store::fromGbk(body.left(length)) + kBreak;
+    r += QStringLiteral("滚动信息：") + scrollingMessageText(body.left(length)) + kBreak;
     r += QStringLiteral("滚动字符总数：") +
          (length % 2 == 0 ? QString::number(length / 2) : QString::number(length / 2.0, 'f', 1)) +
          kBreak;
@@ -238,12 +269,14 @@ std::optional<QString> readStatusReport(SerialSession &session, app::Dialogs &di
     const int length = quint8(headBytes.at(0)) << 8 | quint8(headBytes.at(1));
     const QString body = session.readReplyHex(length + kBlockSize, kBodyLimitMs);
     session.closeQuietly();
-    if (body == QLatin1String("Err")) {
+    const std::optional<QString> report =
+        body == QLatin1String("Err")
+            ? std::nullopt
+            : statusReportText(addressField, headBytes, QByteArray::fromHex(body.toLatin1()));
+    if (!report)
         dialogs.showMessage(QStringLiteral("设备回复的字幕信息不完整，请检查通信是否正常！"),
                             app::emptyTitle(), app::MessageIcon::Error);
-        return std::nullopt;
-    }
-    return statusReportText(addressField, headBytes, QByteArray::fromHex(body.toLatin1()));
+    return report;
 }
 
 } // namespace caption::settings

@@ -20,10 +20,15 @@ QByteArray statusRequestFrame(quint8 address);
 // The wording of a background number in the report (note the leading space).
 QString backgroundName(int number);
 
+// The scrolling message of the reply, two bytes a character: an unpaired last byte and any
+// pair that is not a GB2312 code read as "？".
+QString scrollingMessageText(const QByteArray &codes);
+
 // The report for the reply: the 3-byte head and the body (L message bytes and the 39-byte
-// status block). addressText is the address field as the operator typed it.
-QString statusReportText(const QString &addressText, const QByteArray &head,
-                         const QByteArray &body);
+// status block). addressText is the address field as the operator typed it. Nothing when
+// the head or the body is too short for what the head announces.
+std::optional<QString> statusReportText(const QString &addressText, const QByteArray &head,
+                                        const QByteArray &body);
 
 // Reads the status of the device in the address field; the report text, or nothing when a
 // message has been shown instead.

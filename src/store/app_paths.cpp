@@ -5,7 +5,20 @@
 
 namespace caption::store {
 
-AppPaths::AppPaths(QString programFolder) : m_programFolder(QDir::cleanPath(programFolder)) {}
+AppPaths::AppPaths(QString programFolder, QString helpFolder)
+    : m_programFolder(QDir::cleanPath(programFolder)), m_helpFolder(QDir::cleanPath(helpFolder))
+{
+}
+
+QString AppPaths::programHelpFolder()
+{
+    const QDir beside(QCoreApplication::applicationDirPath());
+    if (beside.exists(QStringLiteral("help")))
+        return beside.filePath(QStringLiteral("help"));
+    const QString installed = beside.filePath(QStringLiteral("../share/caption-console/help"));
+    return QDir(installed).exists() ? QDir::cleanPath(installed)
+                                    : beside.filePath(QStringLiteral("help"));
+}
 
 AppPaths AppPaths::fromArguments(const QStringList &arguments)
 {
@@ -31,7 +44,7 @@ QString AppPaths::saveFile(const QString &name) const
 
 QString AppPaths::helpFolder() const
 {
-    return m_programFolder + QStringLiteral("/help");
+    return m_helpFolder;
 }
 
 QString AppPaths::addressBookFile() const

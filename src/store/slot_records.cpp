@@ -48,11 +48,12 @@ QString shortenForList(const QString &line, int limit)
 {
     if (convert::codePage936Width(line) <= limit)
         return line;
+    convert::CodePage936 codePage;
     QString kept;
     int width = 0;
     for (const char32_t character : line.toUcs4()) {
         kept += QString::fromUcs4(&character, 1);
-        width += convert::codePage936Width(character);
+        width += codePage.width(character);
         if (width > limit)
             break;
     }

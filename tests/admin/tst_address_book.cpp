@@ -4,6 +4,7 @@
 #include "scripted_dialogs.h"
 #include "store/app_paths.h"
 #include "store/text_files.h"
+#include "typing.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -53,6 +54,8 @@ private slots:
     void restartRestoresOrderAndChecks();
     void filesWrittenByHand();
     void viewEntryCheckAndRightButtonDelete();
+    void viewEntryNumbers_data();
+    void viewEntryNumbers();
 };
 
 void AddressBookTest::addCutsAddressToThree()
@@ -253,6 +256,38 @@ void AddressBookTest::viewEntryCheckAndRightButtonDelete()
                       list->visualItemRect(list->topLevelItem(0)).center());
     QCOMPARE(address->text(), QStringLiteral("1"));
     QCOMPARE(view.findChild<QLineEdit *>("Text8_1")->text(), QStringLiteral("一"));
+}
+
+void AddressBookTest::viewEntryNumbers_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("field");
+    const QString invalid = QStringLiteral("地址码必须为0-254的十进制数");
+    QTest::newRow("nan") << "nan" << invalid << "0";
+    QTest::newRow("inf") << "inf" << invalid << "0";
+    QTest::newRow("0x10") << "0x10" << invalid << "0";
+    QTest::newRow("255.6") << "255.6" << QStringLiteral("地址码不能大于255") << "0";
+    QTest::newRow("255.4") << "255.4" << QString() << "255.4";
+    QTest::newRow("full-width 12") << "１２" << QString() << "１２";
+}
+
+void AddressBookTest::viewEntryNumbers()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QString, field);
+    Book b;
+    AddressBookView view(b.book);
+    view.show();
+    auto *address = view.findChild<QLineEdit *>("Text8_0");
+    test::enterText(address, typed);
+    QCOMPARE(b.dialogs.texts(), message.isEmpty() ? QStringList{} : QStringList{message});
+    if (!message.isEmpty()) {
+        QCOMPARE(b.dialogs.shown().last().icon, app::MessageIcon::Error);
+        QCOMPARE(b.dialogs.shown().last().title, QStringLiteral("错误"));
+    }
+    QCOMPARE(address->text(), field);
 }
 
 QTEST_MAIN(AddressBookTest)

@@ -1,7 +1,7 @@
 #include "admin/device_identity.h"
 #include "hex.h"
 #include "line_fixture.h"
-#include "marker.h"
+#include "marker_frame.h"
 #include "store/text_files.h"
 
 #include <QElapsedTimer>
@@ -111,7 +111,7 @@ void DeviceIdentityTest::answerNoSendsNothing()
     QVERIFY(!admin::readDeviceParameters(*f.session, f.dialogs));
     QVERIFY(!admin::writeDeviceAddress(*f.session, f.dialogs, "12"));
     QCOMPARE(f.dialogs.shown().last().title, QStringLiteral("向设备写入地址码"));
-    QVERIFY(test::onlyTheMarkerArrives(*f.session, *f.line));
+    QCOMPARE(test::framesThroughMarker(f), QList<QByteArray>{test::markerFrame()});
 }
 
 void DeviceIdentityTest::writeAddress_data()
@@ -139,7 +139,7 @@ void DeviceIdentityTest::writeAddress()
     if (!message.isEmpty()) {
         QVERIFY(!written);
         QCOMPARE(f.dialogs.texts(), QStringList{message});
-        QVERIFY(test::onlyTheMarkerArrives(*f.session, *f.line));
+        QCOMPARE(test::framesThroughMarker(f), QList<QByteArray>{test::markerFrame()});
         return;
     }
     QCOMPARE(written, std::optional<QString>(typed));

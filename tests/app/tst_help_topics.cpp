@@ -17,6 +17,7 @@ private slots:
     void topics_data();
     void topics();
     void readingHelpFiles();
+    void helpBelongsToTheProgram();
 };
 
 void HelpTopicsTest::topics_data()
@@ -74,7 +75,7 @@ void HelpTopicsTest::topics()
 void HelpTopicsTest::readingHelpFiles()
 {
     QTemporaryDir dir;
-    const store::AppPaths paths(dir.path());
+    const store::AppPaths paths(dir.path(), dir.filePath("help"));
     const HelpTopic topic = addressBookHelpTopic();
     QCOMPARE(readHelpText(paths, topic), QStringLiteral("帮助文件未找到"));
     QVERIFY(QDir(dir.path()).mkpath("help"));
@@ -82,6 +83,20 @@ void HelpTopicsTest::readingHelpFiles()
     QCOMPARE(readHelpText(paths, topic), QStringLiteral("一\r\n二\r\n三"));
     QVERIFY(store::writeText(paths.helpFolder() + "/" + topic.file, ""));
     QCOMPARE(readHelpText(paths, topic), QString());
+}
+
+void HelpTopicsTest::helpBelongsToTheProgram()
+{
+    // The records in a data folder elsewhere, the help texts beside the program.
+    QTemporaryDir data;
+    const store::AppPaths paths =
+        store::AppPaths::fromArguments({"console", "--data-dir", data.path()});
+    QCOMPARE(paths.programFolder(), QDir(data.path()).absolutePath());
+    QCOMPARE(paths.helpFolder(), QCoreApplication::applicationDirPath() + "/help");
+    const QString text = readHelpText(paths, otherFunctionsHelpTopic());
+    QVERIFY(text != QStringLiteral("帮助文件未找到"));
+    QVERIFY(!text.isEmpty());
+    QVERIFY(!QDir(data.path()).exists("help"));
 }
 
 QTEST_GUILESS_MAIN(HelpTopicsTest)

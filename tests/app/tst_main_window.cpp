@@ -2,11 +2,15 @@
 #include "app/main_window.h"
 #include "app/popup_list.h"
 #include "app/secondary_window.h"
+#include "convert/selector_lists.h"
 #include "hex.h"
 #include "line_fixture.h"
-#include "marker.h"
+#include "marker_frame.h"
 #include "store/text_files.h"
+#include "typing.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -17,6 +21,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTreeWidget>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <tuple>
 
 using namespace caption;
 using test::hex;
@@ -25,8 +36,12 @@ namespace {
 
 struct Console
 {
-    explicit Console(sim::LineOptions options = test::LineFixture::defaultOptions())
-        : line(std::move(options)), window(*line.session, line.dialogs, line.paths)
+    explicit Console(sim::LineOptions options = test::LineFixture::defaultOptions(),
+                     const QString &helpFolder = QString())
+        : line(std::move(options)),
+          window(*line.session, line.dialogs,
+                 helpFolder.isEmpty() ? line.paths
+                                      : store::AppPaths(line.paths.programFolder(), helpFolder))
     {
     }
     QString file(const QString &name) const
@@ -70,9 +85,18 @@ private slots:
     void secondaryWindowFaces();
     void longWriteShowsProgress();
     void deviceIdentityItems();
+    void addressWriter_data();
+    void addressWriter();
     void helpViewer();
     void statusReportItem();
     void storedShortcutListedAtOnce();
+    void noDialogAfterStartUp();
+    void portWithoutHardware();
+    void chineseFontPreselected();
+    void tabLeavesTheComposeBox();
+    void tabFollowsReadingOrder();
+    void addressBookKeyboard();
+    void tabOrderOfTheStaticPanel();
 };
 
 void MainWindowTest::firstStartOnEmptyFolder()
@@ -120,6 +144,8 @@ void MainWindowTest::firstStartWithMissingPort()
     c.line.mapPort(1, c.line.folder.filePath("no-such-port"));
     c.window.startUp();
     QCOMPARE(c.line.dialogs.texts(), QStringList{QStringLiteral("该串口不存在！")});
+    QCOMPARE(c.line.dialogs.shown().first().informativeText,
+             QStringLiteral("设备：") + c.line.folder.filePath("no-such-port"));
     QCOMPARE(c.line.session->portListIndex(), 0);
     QCOMPARE(c.child<app::PopupList>("Combo1")->currentIndex(), 0);
     QCOMPARE(c.file("COM.TXT"), QStringLiteral("0"));
@@ -157,16 +183,18 @@ void MainWindowTest::restartRestoresWithoutTalking()
     QCOMPARE(c.child<QLabel>("PortStatus")->text(),
              QStringLiteral("  串 口：COM1\r\n 波特率：9600,N,8,1"));
     QCOMPARE(c.line.session->settings(), QStringLiteral("115200,N,8,1"));
-    QVERIFY(test::onlyTheMarkerArrives(*c.line.session, *c.line.line));
+    QCOMPARE(test::framesThroughMarker(c.line), QList<QByteArray>{test::markerFrame()});
 
     c.window.setSendMode(4);
     {
-        // Closing during an operation is ignored.
+        // Closing during an operation waits for its end.
         link::OperationGuard running(*c.line.session);
         QVERIFY(!c.window.close());
+        QCoreApplication::processEvents();
+        QVERIFY(c.window.isVisible());
         QCOMPARE(c.file("end_fs_mode.txt"), QStringLiteral("7"));
     }
-    QVERIFY(c.window.close());
+    QTRY_VERIFY(!c.window.isVisible());
     QCOMPARE(c.file("end_fs_mode.txt"), QStringLiteral("4"));
 }
 
@@ -306,7 +334,7 @@ void MainWindowTest::queueExample()
     QCOMPARE(
         c.line.dialogs.texts().last(),
         QStringLiteral("你选择了“按地址队列”发送方式，但尚未编辑设备地址，或没有选择对象地址！"));
-    QVERIFY(test::onlyTheMarkerArrives(*c.line.session, *c.line.line));
+    QCOMPARE(test::framesThroughMarker(c.line), QList<QByteArray>{test::markerFrame()});
 }
 
 void MainWindowTest::deleteQuestionAnsweredNo()
@@ -319,7 +347,7 @@ void MainWindowTest::deleteQuestionAnsweredNo()
     QCOMPARE(question.kind, test::ScriptedDialogs::Kind::Question);
     QCOMPARE(question.text, QStringLiteral("这个操作将删除所有的开机显示信息，确定吗？"));
     QVERIFY(question.noIsDefault);
-    QVERIFY(test::onlyTheMarkerArrives(*c.line.session, *c.line.line));
+    QCOMPARE(test::framesThroughMarker(c.line), QList<QByteArray>{test::markerFrame()});
     c.line.line->clearFrames();
     c.line.dialogs.answer(true);
     c.window.runItem(9);
@@ -354,7 +382,7 @@ void MainWindowTest::displayItemsList()
     c.line.line->clearFrames();
     list->choose(entry);
     if (frame.isEmpty()) {
-        QVERIFY(test::onlyTheMarkerArrives(*c.line.session, *c.line.line));
+        QCOMPARE(test::framesThroughMarker(c.line), QList<QByteArray>{test::markerFrame()});
         return;
     }
     QVERIFY(c.line.line->waitForFrames(1));
@@ -378,7 +406,7 @@ void MainWindowTest::displayItemsQuietWhileSecondaryShownOrPortClosed()
     c.child<app::PopupList>("Combo1")->choose(0);
     list->choose(0);
     QVERIFY(c.line.dialogs.shown().isEmpty());
-    QVERIFY(test::onlyTheMarkerArrives(*c.line.session, *c.line.line));
+    QCOMPARE(test::framesThroughMarker(c.line), QList<QByteArray>{test::markerFrame()});
 }
 
 void MainWindowTest::lastOperationAndHighlight()
@@ -448,22 +476,43 @@ void MainWindowTest::longWriteShowsProgress()
 {
     Console c;
     c.window.startUp();
-    auto *progress = c.child<QProgressDialog>("TransferProgress");
-    QVERIFY(!progress->isVisible());
+    QVERIFY(!c.child<QProgressDialog>("TransferProgress"));
     // 2000 bytes at 9600 baud take about two seconds of line time.
     c.line.session->setSettings(link::SerialSession::settingsFor(9600));
     QList<int> shownAt;
+    QSize shownSize;
+    bool labelFits = false;
     connect(c.line.session.get(), &link::SerialSession::transferProgress, this,
             [&](qint64 sent, qint64 total) {
-                if (sent < total && progress->isVisible())
+                auto *progress = c.child<QProgressDialog>("TransferProgress");
+                if (sent < total && progress && progress->isVisible()) {
                     shownAt << progress->value();
+                    shownSize = progress->size();
+                    const QLabel *label = progress->findChild<QLabel *>();
+                    labelFits = label && label->fontMetrics().horizontalAdvance(label->text()) <=
+                                             label->contentsRect().width();
+                }
             });
     QCOMPARE(c.line.session->ensureOpen(), 0);
     QCOMPARE(c.line.session->writeAndDrain(QByteArray(2000, 'x')), 0);
     c.line.session->closeQuietly();
     QVERIFY(shownAt.size() > 10);
     QVERIFY(shownAt.first() < shownAt.last());
-    QVERIFY(!progress->isVisible());
+    QVERIFY(labelFits);
+    QVERIFY(shownSize.width() >= 300);
+    // The dialog lives only as long as the write.
+    QVERIFY(!c.child<QProgressDialog>("TransferProgress"));
+}
+
+void MainWindowTest::noDialogAfterStartUp()
+{
+    Console c;
+    c.window.startUp();
+    // A progress dialog kept hidden from the start pops up by itself after four seconds.
+    QVERIFY(c.window.findChildren<QProgressDialog *>().isEmpty());
+    QCoreApplication::processEvents();
+    for (const QWidget *top : QApplication::topLevelWidgets())
+        QVERIFY2(top == &c.window || !top->isVisible(), qPrintable(top->objectName()));
 }
 
 void MainWindowTest::deviceIdentityItems()
@@ -500,12 +549,55 @@ void MainWindowTest::deviceIdentityItems()
              QStringLiteral("共检测到1个连接的设备，分别为：\r\n地址码为：12的设备\r\n"));
 }
 
+void MainWindowTest::addressWriter_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QByteArray>("sent"); // empty: nothing
+    const QString invalid = QStringLiteral("地址码必须为0-254的十进制数");
+    // Rounded first, then checked: 254.6 would renumber every device to 255.
+    QTest::newRow("254.6") << "254.6" << QStringLiteral("地址码不能大于254") << QByteArray();
+    QTest::newRow("254.4") << "254.4" << QString() << hex("5A5BFF1100FE");
+    QTest::newRow("nan") << "nan" << invalid << QByteArray();
+    QTest::newRow("inf") << "inf" << invalid << QByteArray();
+    QTest::newRow("empty") << "" << invalid << QByteArray();
+    QTest::newRow("full-width 12") << "１２" << QString() << hex("5A5BFF11000C");
+}
+
+void MainWindowTest::addressWriter()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QByteArray, sent);
+    Console c;
+    QVERIFY(c.line.started);
+    c.window.startUp();
+    c.window.runItem(10);
+    app::SecondaryWindow *writer = c.window.secondaryWindow();
+    test::enterText(writer->findChild<QLineEdit *>("Text1"), typed);
+    c.line.dialogs.clear();
+    c.line.dialogs.answer(true);
+    c.line.line->clearFrames();
+    QTest::mouseClick(writer->findChild<QPushButton *>("Command1"), Qt::LeftButton);
+    QTRY_VERIFY(!c.window.secondaryShown());
+    const QList<QByteArray> frames = test::framesThroughMarker(c.line);
+    if (sent.isEmpty()) {
+        QCOMPARE(c.line.dialogs.texts(), QStringList{message});
+        QCOMPARE(c.line.dialogs.shown().last().title, QStringLiteral("错误"));
+        QCOMPARE(c.line.dialogs.shown().last().icon, app::MessageIcon::Error);
+        QCOMPARE(frames, QList<QByteArray>{test::markerFrame()});
+        QCOMPARE(c.line.line->deviceState(0).address, quint8(1));
+        return;
+    }
+    QCOMPARE(frames, (QList<QByteArray>{sent, test::markerFrame()}));
+    QCOMPARE(c.line.line->deviceState(0).address, quint8(sent.at(5)));
+}
+
 void MainWindowTest::helpViewer()
 {
-    Console c;
-    QVERIFY(QDir(c.line.folder.path()).mkpath("help"));
-    QVERIFY(
-        store::writeText(c.line.folder.filePath("help/edit_zhkj_readme.txt"), "组合\r\n快捷\r\n"));
+    QTemporaryDir help;
+    QVERIFY(store::writeText(help.filePath("edit_zhkj_readme.txt"), "组合\r\n快捷\r\n"));
+    Console c(test::LineFixture::defaultOptions(), help.path());
     c.window.startUp();
     c.window.showPanel(app::MainWindow::Shortcuts);
     c.child<QPushButton>("HelpButton")->click();
@@ -557,6 +649,179 @@ void MainWindowTest::storedShortcutListedAtOnce()
     // Listed as recorded: the first 35 characters of the line.
     QCOMPARE(first,
              QStringLiteral("[01]:大号>> [今晚八点新闻联播，敬请收看本台精彩节目] ").left(35));
+}
+
+void MainWindowTest::portWithoutHardware()
+{
+    // A device node whose open fails with EIO, as a serial port with no hardware behind it:
+    // the slave of a pseudo-terminal that is still locked.
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    QVERIFY(master >= 0);
+    QVERIFY(::grantpt(master) == 0);
+    const QString slave = QString::fromLocal8Bit(::ptsname(master));
+    Console c;
+    QFile::remove(c.line.paths.saveFile("ports.txt"));
+    c.line.mapPort(1, slave);
+    c.window.startUp();
+    ::close(master);
+    QCOMPARE(c.line.dialogs.texts(), QStringList{QStringLiteral("该串口不存在！")});
+    QCOMPARE(c.line.dialogs.shown().first().informativeText, QStringLiteral("设备：") + slave);
+    QCOMPARE(c.child<QLabel>("PortStatus")->toolTip(), slave);
+    QCOMPARE(c.child<app::PopupList>("Combo1")->currentIndex(), 0);
+    QCOMPARE(c.file("COM.TXT"), QStringLiteral("0"));
+}
+
+void MainWindowTest::chineseFontPreselected()
+{
+    Console c;
+    c.window.startUp();
+    const QStringList families = c.window.fontFamilies();
+    QVERIFY(!families.isEmpty());
+    QVERIFY2(!convert::drawsChinese(families.first()), "the fault needs a Latin family first");
+    for (const QString &name : {QStringLiteral("Combo24"), QStringLiteral("StaticFont")}) {
+        auto *list = c.child<QComboBox>(name);
+        QVERIFY2(list, qPrintable(name));
+        QCOMPARE(list->count(), families.size()); // the order is kept
+        QVERIFY(list->currentIndex() >= 1);
+        QVERIFY(convert::drawsChinese(list->currentText()));
+        for (int i = 0; i < list->currentIndex(); ++i)
+            QVERIFY(!convert::drawsChinese(list->itemText(i)));
+    }
+    auto *messageFont = c.child<QComboBox>("Combo11");
+    QVERIFY(messageFont);
+    QVERIFY(convert::drawsChinese(messageFont->currentText()));
+}
+
+void MainWindowTest::tabLeavesTheComposeBox()
+{
+    Console c;
+    c.window.startUp();
+    c.window.activateWindow();
+    auto *compose = c.child<QPlainTextEdit>("RichTextBox1");
+    compose->setFocus();
+    QTRY_VERIFY(compose->hasFocus());
+    const QString before = compose->toPlainText();
+    QTest::keyClick(compose, Qt::Key_Tab);
+    QCOMPARE(compose->toPlainText(), before);
+    QVERIFY(!compose->hasFocus());
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Command8"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QVERIFY(compose->hasFocus());
+}
+
+void MainWindowTest::tabFollowsReadingOrder()
+{
+    Console c;
+    c.window.startUp();
+    c.window.activateWindow();
+    auto *first = c.child<QPushButton>("Command15");
+    first->setFocus();
+    QTRY_VERIFY(first->hasFocus());
+    QStringList visited{first->objectName()};
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        const QString name = QApplication::focusWidget()->objectName();
+        if (name == first->objectName())
+            break;
+        visited << name;
+    }
+    // The bar, the addressing row, the send panel row by row, then the address book.
+    const QStringList expected{"Command15",
+                               "Command_Shortcuts",
+                               "Command_StaticPictures",
+                               "Command_ScrollParameters",
+                               "Option2_0",
+                               "Text1",
+                               "HelpButton",
+                               "RichTextBox1",
+                               "Command8",
+                               "Text18",
+                               "Check8",
+                               "SendButton1",
+                               "SendButton0",
+                               "Lv1",
+                               "Text8_0",
+                               "Text8_1",
+                               "AddAddress",
+                               "ModifyAddress",
+                               "Command23",
+                               "ScanDevices",
+                               "ToggleOtherFunctions"};
+    QCOMPARE(visited, expected);
+}
+
+void MainWindowTest::addressBookKeyboard()
+{
+    Console c;
+    c.window.startUp();
+    c.window.activateWindow();
+    auto *address = c.child<QLineEdit>("Text8_0");
+    auto *description = c.child<QLineEdit>("Text8_1");
+    // Enter in either field adds, as "添加" does.
+    for (const auto &[code, note, field] :
+         {std::tuple{"1", "甲", address}, {"2", "乙", description}, {"3", "丙", address}}) {
+        address->setText(code);
+        description->setText(note);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+    QCOMPARE(c.window.addressBook().rows().size(), 3);
+    QCOMPARE(c.window.addressBook().rows().at(1).description, QStringLiteral("乙"));
+
+    // A click picks row 1, the arrow key moves to row 2: "修改" acts on row 2.
+    auto *list = c.child<QTreeWidget>("Lv1");
+    const QRect first = list->visualItemRect(list->topLevelItem(0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center() + QPoint(40, 0));
+    QCOMPARE(address->text(), QStringLiteral("1"));
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(address->text(), QStringLiteral("2"));
+    description->setText(QStringLiteral("后台"));
+    QTest::mouseClick(c.child<QPushButton>("ModifyAddress"), Qt::LeftButton);
+    QCOMPARE(c.window.addressBook().rows().at(1).description, QStringLiteral("后台"));
+    QCOMPARE(c.window.addressBook().rows().at(0).description, QStringLiteral("甲"));
+
+    // Delete asks about the current row.
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Delete);
+    QCOMPARE(c.line.dialogs.texts().last(), QStringLiteral("真的要删除地址为 3 的记录吗？"));
+}
+
+void MainWindowTest::tabOrderOfTheStaticPanel()
+{
+    Console c;
+    c.window.startUp();
+    c.window.activateWindow();
+    QTest::mouseClick(c.child<QPushButton>("Command_StaticPictures"), Qt::LeftButton);
+    auto *panel = c.child<QWidget>("Panel2");
+    auto *entry = panel->findChild<QWidget *>("StaticEntry");
+    entry->setFocus();
+    QTRY_VERIFY(entry->hasFocus());
+    QStringList visited;
+    for (int i = 0; i < 30; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (!panel->isAncestorOf(QApplication::focusWidget()))
+            break;
+        visited << QApplication::focusWidget()->objectName();
+    }
+    // Row by row as the panel reads; the grid's places, not the order of construction.
+    const QStringList expected{"StaticClear",
+                               "StaticHorizontal",
+                               "StaticDownloadText",
+                               "StaticStartUp",
+                               "StaticBold",
+                               "StaticSave",
+                               "StaticDownloadPicture",
+                               "StaticFont",
+                               "StaticLocation",
+                               "StaticChangeParams",
+                               "StaticDotSize",
+                               "StaticLineSpacing",
+                               "StaticHorizontalOffset",
+                               "StaticVerticalPosition",
+                               "StaticVerticalShift",
+                               "StaticExtraHeight",
+                               "StaticBrightness",
+                               "StaticBackground"};
+    QCOMPARE(visited, expected);
 }
 
 QTEST_MAIN(MainWindowTest)

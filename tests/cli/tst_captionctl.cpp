@@ -1,13 +1,19 @@
 #include "app/main_window.h"
+#include "app/popup_list.h"
 #include "cli/captionctl.h"
 #include "hex.h"
 #include "line_fixture.h"
-#include "marker.h"
+#include "marker_frame.h"
 #include "store/slot_records.h"
 #include "store/text_files.h"
+#include "typing.h"
 
 #include <QBuffer>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 using namespace caption;
@@ -66,10 +72,14 @@ private slots:
     void refusals_data();
     void refusals();
     void textFromStandardInput();
+    void hugeStandardInputIsRefusedEarly();
+    void failedAutoCloseFailsTheSend();
     void scrollBecomesTheConsolesText();
     void portErrorLeavesSavedPort();
     void usageAndHelp();
     void theProgram();
+    void typedValueToTheWire_data();
+    void typedValueToTheWire();
 };
 
 void CaptionctlTest::dryRunBytes_data()
@@ -183,7 +193,7 @@ void CaptionctlTest::refusals()
         captionctl(QStringList{"--port", f.line->portPath()} + arguments, f.folder.path());
     QCOMPARE(run.exit, 1);
     QCOMPARE(run.err.split('\n').first(), message);
-    QVERIFY(test::onlyTheMarkerArrives(*f.session, *f.line));
+    QCOMPARE(test::framesThroughMarker(f), QList<QByteArray>{test::markerFrame()});
     QVERIFY(!QFile::exists(f.paths.saveFile("Fszk_Gdd.TXT")));
 }
 
@@ -196,6 +206,47 @@ void CaptionctlTest::textFromStandardInput()
     QCOMPARE(run.writes().last(), hex("A3C1A1A1A3C2"));
     const Run fixed = captionctl({"--dry-run", "static-text", "-"}, dir.path(), "A\n\n\n");
     QCOMPARE(fixed.writes().last(), hex("A3C1FF"));
+}
+
+void CaptionctlTest::hugeStandardInputIsRefusedEarly()
+{
+    QTemporaryDir dir;
+    for (const QString &unit : {QStringLiteral("字"), QStringLiteral(" "), QStringLiteral("\n")}) {
+        QBuffer in;
+        in.setData(unit.repeated(4'000'000).toUtf8());
+        in.open(QIODevice::ReadOnly);
+        QString out;
+        QString err;
+        QTextStream outStream(&out);
+        QTextStream errStream(&err);
+        const int exit = cli::runCaptionctl({"--data-dir", dir.path(), "--dry-run", "scroll", "-"},
+                                            outStream, errStream, in, dir.path());
+        errStream.flush();
+        QCOMPARE(exit, 1);
+        QCOMPARE(err.trimmed(), QStringLiteral("超出范围，最多能发送2000个字符"));
+        QVERIFY2(in.pos() < 64 * 1024, qPrintable(QString::number(in.pos())));
+    }
+    // Exactly the limit, blanks after it and a trailing line break, is read whole and sent.
+    const Run atLimit = captionctl({"--dry-run", "scroll", "-"}, dir.path(),
+                                   QString(2000, QChar(0x5B57)).toUtf8() + "   \n");
+    QCOMPARE(atLimit.exit, 0);
+    QCOMPARE(atLimit.writes().last().size(), 4000);
+}
+
+void CaptionctlTest::failedAutoCloseFailsTheSend()
+{
+    // The line drops once the scroll text is in; the auto-close after it finds no port.
+    sim::LineOptions options = test::LineFixture::defaultOptions();
+    options.hangupAfter = 13;
+    options.reconnectDelayMs = 60000;
+    test::LineFixture f(options);
+    QVERIFY(f.started);
+    const Run run = captionctl(
+        {"--port", f.line->portPath(), "scroll", "--close-after", "10", "AB"}, f.folder.path());
+    QCOMPARE(run.exit, 2);
+    QCOMPARE(run.err.trimmed(), QStringLiteral("该串口不存在！\n设备：") + f.line->portPath());
+    QVERIFY(f.line->waitForFrames(1));
+    QCOMPARE(f.line->frames().first().bytes, hex("5A5BFF220000000004A3C1A3C2"));
 }
 
 void CaptionctlTest::scrollBecomesTheConsolesText()
@@ -221,7 +272,10 @@ void CaptionctlTest::portErrorLeavesSavedPort()
     QVERIFY(store::writeText(dir.filePath("savefiles/COM.TXT"), "3"));
     const Run run = captionctl({"--port", dir.filePath("no-such-port"), "restart"}, dir.path());
     QCOMPARE(run.exit, 2);
-    QCOMPARE(run.err.trimmed(), QStringLiteral("该串口不存在！"));
+    // The console's text, then which device was meant.
+    QCOMPARE(run.err.trimmed().split('\n'),
+             QStringList({QStringLiteral("该串口不存在！"),
+                          QStringLiteral("设备：") + dir.filePath("no-such-port")}));
     QCOMPARE(store::readFirstLine(dir.filePath("savefiles/COM.TXT")), std::optional<QString>("3"));
 }
 
@@ -232,7 +286,9 @@ void CaptionctlTest::usageAndHelp()
          {QStringList{}, QStringList{"bogus"}, QStringList{"scroll"},
           QStringList{"call-page", "13"}, QStringList{"display", "11"},
           QStringList{"--baud", "300", "restart"}, QStringList{"--to", "queue:1,x", "restart"},
-          QStringList{"scroll", "--loud", "x"}}) {
+          QStringList{"scroll", "--loud", "x"}, QStringList{"--dry-run", "--port", "", "restart"},
+          QStringList{"--dry-run", "--baud", "", "restart"},
+          QStringList{"--dry-run", "--data-dir", "", "restart"}}) {
         const Run run = captionctl(wrong, dir.path());
         QVERIFY2(run.exit == 64, qPrintable(wrong.join(' ')));
         QVERIFY(run.err.contains("Try 'captionctl --help'."));
@@ -259,6 +315,124 @@ void CaptionctlTest::theProgram()
     QCOMPARE(program.exitCode(), 0);
     QCOMPARE(QString::fromLatin1(program.readAllStandardOutput()),
              QStringLiteral("5A 5B FF 22 00 00\n00 00 04\nA3 C1 A3 C2\n"));
+}
+
+void CaptionctlTest::typedValueToTheWire_data()
+{
+    // One table for both sides: the field, the typed value, the message, and the frames the
+    // device received from the console's panel and from captionctl. A value the panel refuses
+    // is reset as it is typed, so the panel then sends the reset value; captionctl sends nothing.
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QList<QByteArray>>("fromPanel");
+    QTest::addColumn<QList<QByteArray>>("fromCaptionctl");
+    using Frames = QList<QByteArray>;
+    // Static text "AB" in the large font: 5A 5B, address, 23, queue 0, font 0, spacing 5,
+    // offset 3, position, style 30, length 4, codes.
+    const auto staticAB = [](const char *address, const char *position) {
+        return hex("5A5B") + hex(address) + hex("2300000503") + hex(position) + hex("3004A3C1A3C2");
+    };
+    const QByteArray at150 = staticAB("FF", "0096");
+    const QString none;
+
+    const QString position = "position";
+    const auto sentAt = [&](const char *p) { return Frames{staticAB("FF", p)}; };
+    QTest::newRow("position 400.0")
+        << position << "400.0" << none << sentAt("0190") << sentAt("0190");
+    QTest::newRow("position 150.5")
+        << position << "150.5" << none << sentAt("0096") << sentAt("0096");
+    QTest::newRow("position 1e2") << position << "1e2" << none << sentAt("0064") << sentAt("0064");
+    QTest::newRow("position 590.4")
+        << position << "590.4" << none << sentAt("024E") << sentAt("024E");
+    QTest::newRow("position full-width 12")
+        << position << "１２" << none << sentAt("000C") << sentAt("000C");
+    QTest::newRow("position -5") << position << "-5" << QStringLiteral("输入应为数字")
+                                 << sentAt("0046") << Frames{};
+    QTest::newRow("position 590.6")
+        << position << "590.6"
+        << QStringLiteral(
+               "Pal制式时，垂直位置的取值范围最大值为590，Ntsc制式时，取值范围最大值为490")
+        << sentAt("0046") << Frames{};
+    QTest::newRow("position empty")
+        << position << "" << QStringLiteral("垂直位置必须为0-590的十进制数") << Frames{}
+        << Frames{};
+
+    const QString seconds = "seconds";
+    const auto closedAfter = [&](const char *s) {
+        return Frames{at150, hex("5A5BFF2400") + hex(s) + hex("00")};
+    };
+    QTest::newRow("seconds 30.5") << seconds << "30.5" << none << closedAfter("001E")
+                                  << closedAfter("001E");
+    QTest::newRow("seconds 2.5") << seconds << "2.5" << none << closedAfter("0002")
+                                 << closedAfter("0002");
+    QTest::newRow("seconds -5") << seconds << "-5" << none << Frames{at150} << Frames{at150};
+    QTest::newRow("seconds 60000.6")
+        << seconds << "60000.6" << QStringLiteral("定时时间不能大于60000秒(16.6小时)")
+        << Frames{at150} << Frames{};
+    QTest::newRow("seconds nan") << seconds << "nan" << QStringLiteral("定时时间必须为十进制数")
+                                 << Frames{at150} << Frames{};
+
+    const QString address = "address";
+    const auto sentTo = [&](const char *a) { return Frames{staticAB(a, "0096")}; };
+    QTest::newRow("address 12") << address << "12" << none << sentTo("0C") << sentTo("0C");
+    QTest::newRow("address 11.5") << address << "11.5" << none << sentTo("0C") << sentTo("0C");
+    QTest::newRow("address full-width 12")
+        << address << "１２" << none << sentTo("0C") << sentTo("0C");
+    QTest::newRow("address empty")
+        << address << "" << QStringLiteral("地址码必须为0-255的十进制数") << Frames{} << Frames{};
+    QTest::newRow("address 300") << address << "300" << QStringLiteral("地址码不能大于255")
+                                 << sentTo("00") << Frames{};
+    QTest::newRow("address nan") << address << "nan"
+                                 << QStringLiteral("地址码必须为0-255的十进制数") << sentTo("00")
+                                 << Frames{};
+}
+
+void CaptionctlTest::typedValueToTheWire()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QList<QByteArray>, fromPanel);
+    QFETCH(QList<QByteArray>, fromCaptionctl);
+    test::LineFixture f;
+    QVERIFY(f.started);
+    const auto received = [&] {
+        QList<QByteArray> frames = test::framesThroughMarker(f);
+        frames.removeLast();
+        f.line->clearFrames();
+        return frames;
+    };
+
+    {
+        app::MainWindow window(*f.session, f.dialogs, f.paths);
+        window.startUp();
+        const auto child = [&](const char *name) { return window.findChild<QWidget *>(name); };
+        window.findChild<app::PopupList *>("Combo8")->choose(8);
+        window.findChild<QPlainTextEdit *>("RichTextBox1")->setPlainText("AB");
+        if (field == "address")
+            QTest::mouseClick(child("Option2_1"), Qt::LeftButton, {}, QPoint(5, 5));
+        const char *name = field == "position" ? "Text21" : field == "seconds" ? "Text18" : "Text1";
+        f.dialogs.clear();
+        f.line->clearFrames();
+        test::enterText(window.findChild<QLineEdit *>(name), typed);
+        QTest::mouseClick(child("SendButton0"), Qt::LeftButton);
+        QCOMPARE(f.dialogs.texts(), message.isEmpty() ? QStringList{} : QStringList{message});
+        QCOMPARE(received(), fromPanel);
+    }
+
+    QStringList arguments{"--port", f.line->portPath()};
+    if (field == "address")
+        arguments << "--to" << typed;
+    arguments << "static-text";
+    if (field == "position")
+        arguments << "--position" << typed;
+    if (field == "seconds")
+        arguments << "--close-after" << typed;
+    const Run run = captionctl(arguments << "AB", f.folder.path());
+    QCOMPARE(run.exit, fromCaptionctl.isEmpty() ? 1 : 0);
+    QCOMPARE(run.err.split('\n').first(), message);
+    QCOMPARE(received(), fromCaptionctl);
 }
 
 QTEST_MAIN(CaptionctlTest)

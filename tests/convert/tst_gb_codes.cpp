@@ -64,6 +64,10 @@ void GbCodesTest::encoders_data()
     QTest::newRow("outside code page 936") << "A😀₩"
                                            << "A3C1A3BFA3BF"
                                            << "A3C1A3BFA3BF";
+    // One encoder for the whole text: an unknown character leaves the next ones as they are.
+    QTest::newRow("known after unknown") << "😀字A"
+                                         << "A3BFD7D6A3C1"
+                                         << "A3BFD7D6A3C1";
     QTest::newRow("euro sign") << "€"
                                << "A3BF"
                                << "A3BF";

@@ -181,6 +181,8 @@ void RasteriserTest::blockSizes_data()
     QTest::newRow("one line A") << QStringList{"A"} << 5 << 0 << 32;
     QTest::newRow("three lines") << QStringList{"A", "字幕", "B"} << 5 << 2 << 3 * 32 + 2 * 5 + 2;
     QTest::newRow("empty") << QStringList{""} << 5 << 3 << 35;
+    QTest::newRow("no lines") << QStringList{} << 5 << 3 << 35;
+    QTest::newRow("ink to the edge") << QStringList{"WWWW", "字字字字字字字字"} << 0 << 0 << 64;
 }
 
 void RasteriserTest::blockSizes()
@@ -196,6 +198,9 @@ void RasteriserTest::blockSizes()
     const Canvas canvas = renderTextBlock(lines, style);
     QCOMPARE(canvas.height(), height);
     QCOMPARE(canvas.width() % 16, 0);
+    // Both known before drawing, for the refusals.
+    QCOMPARE(blockHeight(lines.size(), style), height);
+    QVERIFY(canvas.width() <= blockWidthBound(lines, style));
     if (lines.join(QString()).isEmpty()) {
         QCOMPARE(canvas.width(), 16);
         return;

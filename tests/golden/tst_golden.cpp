@@ -141,7 +141,9 @@ void GoldenTest::statusReports()
     QFETCH(QByteArray, head);
     QFETCH(QByteArray, body);
     QFETCH(QString, file);
-    compareWithGolden(file, settings::statusReportText("12", head, body));
+    const std::optional<QString> text = settings::statusReportText("12", head, body);
+    QVERIFY(text);
+    compareWithGolden(file, *text);
 }
 
 void GoldenTest::captionSimLog()

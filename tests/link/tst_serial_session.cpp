@@ -1,10 +1,11 @@
 #include "line_fixture.h"
 #include "link/frames.h"
 #include "link/port_errors.h"
-#include "marker.h"
+#include "marker_frame.h"
 #include "store/text_files.h"
 
 #include "hex.h"
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -36,6 +37,8 @@ private slots:
     void severalDevicesAnswerTogether();
     void missingPortFallsBackToClosed();
     void portInUseByAnotherProgram();
+    void lockOfAKilledProgramIsStale();
+    void notASerialPort_data();
     void notASerialPort();
     void choosingAPort();
     void closedChoiceKeepsThePort();
@@ -160,12 +163,44 @@ void SerialSessionTest::portInUseByAnotherProgram()
     QCOMPARE(fileText(f, QStringLiteral("COM.TXT")), QStringLiteral("1"));
 }
 
+void SerialSessionTest::lockOfAKilledProgramIsStale()
+{
+    // Killed while it held the port through our link: its lock file stays behind.
+    test::LineFixture f;
+    QVERIFY(f.started);
+    QProcess holder;
+    holder.start(qEnvironmentVariable("PORT_HOLDER"), {f.line->portPath()});
+    QVERIFY(holder.waitForReadyRead(5000));
+    QCOMPARE(holder.readLine().trimmed(), QByteArray("open"));
+    holder.kill();
+    QVERIFY(holder.waitForFinished(5000));
+
+    QCOMPARE(f.session->ensureOpen(), PortError::None);
+    QCOMPARE(f.session->writeAndDrain(hex("5A5BFF190100")), PortError::None);
+    f.session->closeQuietly();
+    QVERIFY(f.line->waitForFrames(1));
+}
+
+void SerialSessionTest::notASerialPort_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("plain file") << "file";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("symlink loop") << "loop";
+}
+
 void SerialSessionTest::notASerialPort()
 {
+    QFETCH(QString, kind);
     test::LineFixture f;
-    const QString plainFile = f.folder.filePath(QStringLiteral("plain.txt"));
-    QVERIFY(store::writeText(plainFile, QStringLiteral("x")));
-    f.mapPort(3, plainFile);
+    const QString path = f.folder.filePath(QStringLiteral("not-a-port"));
+    if (kind == "file")
+        QVERIFY(store::writeText(path, QStringLiteral("x")));
+    else if (kind == "folder")
+        QVERIFY(QDir().mkpath(path));
+    else
+        QVERIFY(QFile::link(path, path));
+    f.mapPort(3, path);
     f.session->setPortNumber(3);
     QCOMPARE(f.session->ensureOpen(), PortError::InvalidDevice);
     QCOMPARE(f.session->openOrReport(), PortError::InvalidDevice);
@@ -186,7 +221,7 @@ void SerialSessionTest::choosingAPort()
     QCOMPARE(f.session->portStatusText(), QStringLiteral("  串 口：COM1\r\n 波特率：115200,N,8,1"));
     QCOMPARE(status.size(), 1);
     // Opening and closing wrote nothing to the line.
-    QVERIFY(test::onlyTheMarkerArrives(*f.session, *f.line));
+    QCOMPARE(test::framesThroughMarker(f), QList<QByteArray>{test::markerFrame()});
 }
 
 void SerialSessionTest::closedChoiceKeepsThePort()
@@ -253,7 +288,7 @@ void SerialSessionTest::baudChoiceWhileSecondaryShownOnlyShowsIt()
     QCOMPARE(f.session->settings(), QStringLiteral("115200,N,8,1"));
     QCOMPARE(f.session->baudListIndex(), 3);
     QCOMPARE(fileText(f, QStringLiteral("BTL.TXT")), QStringLiteral("<missing>"));
-    QVERIFY(test::onlyTheMarkerArrives(*f.session, *f.line));
+    QCOMPARE(test::framesThroughMarker(f), QList<QByteArray>{test::markerFrame()});
 }
 
 void SerialSessionTest::frameAtAnotherRateIsIgnored()

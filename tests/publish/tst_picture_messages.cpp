@@ -1,6 +1,6 @@
 #include "hex.h"
 #include "line_fixture.h"
-#include "marker.h"
+#include "marker_frame.h"
 #include "publish/picture_message_panel.h"
 #include "publish/picture_messages.h"
 #include "store/slot_records.h"
@@ -41,6 +41,7 @@ private slots:
     void recordTexts();
     void emptyQueueWritesNothing();
     void panel();
+    void doneOnlyAfterTheDrain();
 };
 
 void PictureMessagesTest::oneLargeCharacter()
@@ -87,7 +88,7 @@ void PictureMessagesTest::cellLimit()
     QVERIFY(!tooMany.fitted);
     QCOMPARE(f.dialogs.texts().last(),
              QStringLiteral("大号字不能存入超过41个字符，当前共有42字符"));
-    QVERIFY(test::onlyTheMarkerArrives(*f.session, *f.line));
+    QCOMPARE(test::framesThroughMarker(f), QList<QByteArray>{test::markerFrame()});
     const TextMessageResult most = downloadTextMessage(
         *f.session, f.dialogs, f.paths, {}, QString(41, QChar(0x4E2D)), style(48), {0, 2, true});
     QVERIFY(most.recorded);
@@ -142,7 +143,7 @@ void PictureMessagesTest::emptyQueueWritesNothing()
     QCOMPARE(
         f.dialogs.texts().last(),
         QStringLiteral("你选择了“按地址队列”发送方式，但尚未编辑设备地址，或没有选择对象地址！"));
-    QVERIFY(test::onlyTheMarkerArrives(*f.session, *f.line));
+    QCOMPARE(test::framesThroughMarker(f), QList<QByteArray>{test::markerFrame()});
     QVERIFY(!QFile::exists(f.paths.saveFile("DXD.TXT")));
 }
 
@@ -168,6 +169,49 @@ void PictureMessagesTest::panel()
              QStringLiteral("编辑滚动图文短信"));
     panel.setAdjustListsEnabled(false);
     QVERIFY(!panel.findChild<QComboBox *>("Combo10_2")->isEnabled());
+}
+
+namespace {
+
+// Notes whether the port was still open when each message was shown.
+class PortWatchingDialogs final : public app::Dialogs
+{
+public:
+    explicit PortWatchingDialogs(const link::SerialSession &session) : m_session(session) {}
+    void showMessage(const QString &text, const QString &, app::MessageIcon) override
+    {
+        shown.append({text, m_session.isOpen()});
+    }
+    bool askYesNo(const QString &, const QString &, app::MessageIcon, bool) override
+    {
+        return false;
+    }
+    void showTimedNotice(const QString &, const QString &, int) override {}
+    QString chooseOpenFile(const QString &, const QString &,
+                           const QList<app::FileFilter> &) override
+    {
+        return {};
+    }
+
+    QList<std::pair<QString, bool>> shown;
+
+private:
+    const link::SerialSession &m_session;
+};
+
+} // namespace
+
+void PictureMessagesTest::doneOnlyAfterTheDrain()
+{
+    test::LineFixture f;
+    QVERIFY(f.started);
+    PortWatchingDialogs dialogs(*f.session);
+    const TextMessageResult result = downloadTextMessage(
+        *f.session, dialogs, f.paths, {}, QString(90, QChar(0x5B57)), style(32), {1, 1, true});
+    QVERIFY(result.recorded);
+    // The data has drained and the port is closed before success is told.
+    QCOMPARE(dialogs.shown, (QList<std::pair<QString, bool>>{{"操作完成！", false}}));
+    QTRY_COMPARE(f.line->deviceState(0).smallMessages[0].size(), 90 * 128 + 5 + 180);
 }
 
 QTEST_MAIN(PictureMessagesTest)

@@ -1,10 +1,11 @@
 #include "app/popup_list.h"
 #include "hex.h"
 #include "line_fixture.h"
-#include "marker.h"
+#include "marker_frame.h"
 #include "publish/send_panel.h"
 #include "store/slot_records.h"
 #include "store/text_files.h"
+#include "typing.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
 
 using namespace caption;
 using test::hex;
@@ -88,6 +90,12 @@ private slots:
     void rememberedTexts();
     void staticPictures();
     void fieldChecks();
+    void positionAtSending_data();
+    void positionAtSending();
+    void dotSizeAtSending_data();
+    void dotSizeAtSending();
+    void pictureNotSentClosesNothing_data();
+    void pictureNotSentClosesNothing();
     void ignoredWhileAnOperationRuns();
 };
 
@@ -143,7 +151,7 @@ void SendPanelTest::scrollLimit()
     p.panel.dispatchSend(0);
     QCOMPARE(p.line.dialogs.texts().last(), QStringLiteral("超出范围，最多能发送2000个字符"));
     QCOMPARE(p.line.dialogs.shown().last().title, QStringLiteral("错误"));
-    QVERIFY(test::onlyTheMarkerArrives(*p.line.session, *p.line.line));
+    QCOMPARE(test::framesThroughMarker(p.line), QList<QByteArray>{test::markerFrame()});
     QCOMPARE(store::readTextRecord(p.line.paths, "Fszk_Gdd").size(), 2000);
 }
 
@@ -221,7 +229,7 @@ void SendPanelTest::missingSlotChoice()
     QCOMPARE(
         p.line.dialogs.texts().last(),
         QStringLiteral("你选择了“按地址队列”发送方式，但尚未编辑设备地址，或没有选择对象地址！"));
-    QVERIFY(test::onlyTheMarkerArrives(*p.line.session, *p.line.line));
+    QCOMPARE(test::framesThroughMarker(p.line), QList<QByteArray>{test::markerFrame()});
 }
 
 void SendPanelTest::listModesRefuse255_data()
@@ -279,7 +287,7 @@ void SendPanelTest::staticTextRefusedRecordsNothing()
         p.line.dialogs.texts().last(),
         QStringLiteral("输入的字符加上行距所占的点阵数据超出设备缓存容量，请调整输入字符或行距"));
     QVERIFY(!p.line.session->isOpen());
-    QVERIFY(test::onlyTheMarkerArrives(*p.line.session, *p.line.line));
+    QCOMPARE(test::framesThroughMarker(p.line), QList<QByteArray>{test::markerFrame()});
     QVERIFY(!QFile::exists(p.line.paths.saveFile("Fszk_jzd.TXT")));
 }
 
@@ -298,38 +306,39 @@ void SendPanelTest::applySendMode_data()
     QTest::addColumn<bool>("layoutOptions");
     QTest::addColumn<int>("buttonHeight");
 
-    const QSize wide(457, 128); // 6855 × 1920 twips
-    const QSize small(333, 90); // 5000 × 1350 twips
+    const QSize wide(457, 120); // 6855 × 1800 twips
+    const QSize small(273, 70); // 4100 × 1050 twips, beside the wider font group
+    // The send buttons: 535 twips from 2800 (edges rounded to pixels), or 600 from 2790.
     QTest::newRow("0") << 0 << "刷新发送"
                        << "追加" << true << false << false << wide << true << false << false
-                       << false << 36;
+                       << false << 35;
     QTest::newRow("1") << 1 << "刷新发送"
                        << "追加" << true << false << false << wide << true << false << false
-                       << false << 36;
+                       << false << 35;
     QTest::newRow("2") << 2 << "刷新发送"
                        << "追加" << false << true << false << wide << true << true << false << false
-                       << 49;
+                       << 40;
     QTest::newRow("3") << 3 << "刷新发送"
                        << "追加" << false << true << false << wide << true << true << false << false
-                       << 49;
+                       << 40;
     QTest::newRow("4") << 4 << "刷新发送"
                        << "设为开机" << false << true << false << wide << true << true << false
-                       << false << 49;
+                       << false << 40;
     QTest::newRow("5") << 5 << "刷新发送"
                        << "设为开机" << false << true << false << wide << true << true << false
-                       << false << 49;
+                       << false << 40;
     QTest::newRow("6") << 6 << "刷新发送"
                        << "" << false << false << true << small << true << false << true << true
-                       << 49;
+                       << 40;
     QTest::newRow("7") << 7 << "传送图片"
                        << "" << false << false << true << small << false << false << false << false
-                       << 49;
+                       << 40;
     QTest::newRow("8") << 8 << "刷新发送"
                        << "" << false << false << true << small << true << false << false << false
-                       << 49;
+                       << 40;
     QTest::newRow("9") << 9 << "刷新发送"
                        << "" << false << false << true << small << true << false << false << false
-                       << 49;
+                       << 40;
 }
 
 void SendPanelTest::applySendMode()
@@ -423,14 +432,14 @@ void SendPanelTest::staticPictures()
     p.panel.dispatchSend(0);
     QCOMPARE(p.line.dialogs.texts().last(),
              QStringLiteral("单行字符长度过长，每行转换成图片的后的宽度不能大于816像素"));
-    QVERIFY(test::onlyTheMarkerArrives(*p.line.session, *p.line.line));
+    QCOMPARE(test::framesThroughMarker(p.line), QList<QByteArray>{test::markerFrame()});
 
     // Mode 7: a picture file; cancelled, nothing is sent.
     p.panel.applySendMode(7);
     p.line.line->clearFrames();
     p.panel.dispatchSend(0);
     QCOMPARE(p.line.dialogs.shown().last().kind, test::ScriptedDialogs::Kind::FileDialog);
-    QVERIFY(test::onlyTheMarkerArrives(*p.line.session, *p.line.line));
+    QCOMPARE(test::framesThroughMarker(p.line), QList<QByteArray>{test::markerFrame()});
     QImage picture(100, 40, QImage::Format_RGB32);
     picture.fill(Qt::black);
     const QString path = p.line.folder.filePath("picture.bmp");
@@ -475,6 +484,135 @@ void SendPanelTest::fieldChecks()
     QVERIFY(!p.compose()->isReadOnly());
 }
 
+void SendPanelTest::positionAtSending_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("fieldMessage");
+    QTest::addColumn<QString>("fieldAfter");
+    QTest::addColumn<QString>("sendMessage");
+    QTest::addColumn<QByteArray>("sent"); // empty: nothing
+    const QString none;
+    const auto header = [](const char *position) {
+        return hex("5A5BFF2300000503") + hex(position) + hex("3004A3C1A3C2");
+    };
+    QTest::newRow("-5") << "-5" << QStringLiteral("输入应为数字") << "70" << none << header("0046");
+    QTest::newRow("400.0") << "400.0" << none << "400.0" << none << header("0190");
+    QTest::newRow("150.5") << "150.5" << none << "150.5" << none << header("0096");
+    QTest::newRow("1e2") << "1e2" << none << "1e2" << none << header("0064");
+    QTest::newRow("590.4") << "590.4" << none << "590.4" << none << header("024E");
+    QTest::newRow("full-width 12") << "１２" << none << "１２" << none << header("000C");
+    QTest::newRow("empty") << "" << none << "" << QStringLiteral("垂直位置必须为0-590的十进制数")
+                           << QByteArray();
+}
+
+void SendPanelTest::positionAtSending()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, fieldMessage);
+    QFETCH(QString, fieldAfter);
+    QFETCH(QString, sendMessage);
+    QFETCH(QByteArray, sent);
+    Panel p;
+    p.panel.applySendMode(8);
+    p.type("AB");
+    auto *position = p.child<QLineEdit>("Text21");
+    p.line.dialogs.clear();
+    test::enterText(position, typed);
+    QCOMPARE(p.line.dialogs.texts(),
+             fieldMessage.isEmpty() ? QStringList{} : QStringList{fieldMessage});
+    QCOMPARE(position->text(), fieldAfter);
+    p.line.dialogs.clear();
+    QTest::mouseClick(p.child<QPushButton>("SendButton0"), Qt::LeftButton);
+    QCOMPARE(p.line.dialogs.texts(),
+             sendMessage.isEmpty() ? QStringList{} : QStringList{sendMessage});
+    if (!sendMessage.isEmpty()) {
+        QCOMPARE(p.line.dialogs.shown().last().title, QStringLiteral("错误"));
+        QCOMPARE(p.line.dialogs.shown().last().icon, app::MessageIcon::Error);
+        QVERIFY(!QFile::exists(p.line.paths.saveFile("Fszk_jzd.TXT")));
+    }
+    QList<QByteArray> expected{test::markerFrame()};
+    if (!sent.isEmpty())
+        expected.prepend(sent);
+    QCOMPARE(test::framesThroughMarker(p.line), expected);
+}
+
+void SendPanelTest::dotSizeAtSending_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("fieldMessage");
+    QTest::addColumn<QString>("fieldAfter");
+    QTest::addColumn<QString>("sendMessage");
+    const QString notNumber = QStringLiteral("输入应为数字");
+    QTest::newRow("-400") << "-400" << notNumber << "32" << QString();
+    QTest::newRow("0") << "0" << notNumber << "32" << QString();
+    QTest::newRow("365") << "365"
+                         << QStringLiteral(
+                                "字符原形最大点阵不能超过360*360，最大像素不能超过133120")
+                         << "32" << QString();
+    QTest::newRow("empty") << "" << QString() << ""
+                           << QStringLiteral("字符点阵必须为1以上的十进制数");
+}
+
+void SendPanelTest::dotSizeAtSending()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, fieldMessage);
+    QFETCH(QString, fieldAfter);
+    QFETCH(QString, sendMessage);
+    Panel p;
+    p.panel.applySendMode(6);
+    p.type("A");
+    auto *dotSize = p.child<QLineEdit>("Text19");
+    p.line.dialogs.clear();
+    test::enterText(dotSize, typed);
+    QCOMPARE(p.line.dialogs.texts(),
+             fieldMessage.isEmpty() ? QStringList{} : QStringList{fieldMessage});
+    QCOMPARE(dotSize->text(), fieldAfter);
+    p.line.dialogs.clear();
+    QTest::mouseClick(p.child<QPushButton>("SendButton0"), Qt::LeftButton);
+    const QList<QByteArray> frames = test::framesThroughMarker(p.line);
+    if (sendMessage.isEmpty()) {
+        // The reset size draws the 32-dot block.
+        QCOMPARE(frames.size(), 2);
+        QCOMPARE(frames.first().left(4), hex("5A5BFF88"));
+        return;
+    }
+    QCOMPARE(p.line.dialogs.texts(), QStringList{sendMessage});
+    QCOMPARE(p.line.dialogs.shown().last().title, QStringLiteral("错误"));
+    QCOMPARE(frames, QList<QByteArray>{test::markerFrame()});
+    QVERIFY(!QFile::exists(p.line.paths.saveFile("user_char_cs.txt")));
+}
+
+void SendPanelTest::pictureNotSentClosesNothing_data()
+{
+    QTest::addColumn<bool>("chooseUnreadableFile");
+    QTest::newRow("dialog cancelled") << false;
+    QTest::newRow("picture refused") << true;
+}
+
+void SendPanelTest::pictureNotSentClosesNothing()
+{
+    QFETCH(bool, chooseUnreadableFile);
+    Panel p;
+    p.panel.applySendMode(7);
+    auto *seconds = p.child<QLineEdit>("Text18");
+    test::enterText(seconds, "10");
+    if (chooseUnreadableFile) {
+        const QString path = p.line.folder.filePath("broken.bmp");
+        QFile broken(path);
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("not a picture");
+        broken.close();
+        p.line.dialogs.chooseFile(path);
+    }
+    QTest::mouseClick(p.child<QPushButton>("SendButton0"), Qt::LeftButton);
+    // Nothing was shown, so no auto-close may close what is on air, and nothing is kept.
+    QCOMPARE(test::framesThroughMarker(p.line), QList<QByteArray>{test::markerFrame()});
+    QVERIFY(!p.panel.findChild<QTimer *>("Timer4")->isActive());
+    QCOMPARE(seconds->text(), QStringLiteral("10"));
+    QVERIFY(!QFile::exists(p.line.paths.saveFile("ls_pic_cs.txt")));
+}
+
 void SendPanelTest::ignoredWhileAnOperationRuns()
 {
     Panel p;
@@ -485,7 +623,7 @@ void SendPanelTest::ignoredWhileAnOperationRuns()
     p.line.line->clearFrames();
     p.panel.dispatchSend(0);
     QVERIFY(p.line.dialogs.shown().isEmpty());
-    QVERIFY(test::onlyTheMarkerArrives(*p.line.session, *p.line.line));
+    QCOMPARE(test::framesThroughMarker(p.line), QList<QByteArray>{test::markerFrame()});
 }
 
 QTEST_MAIN(SendPanelTest)

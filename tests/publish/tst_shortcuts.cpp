@@ -1,5 +1,6 @@
 #include "hex.h"
 #include "line_fixture.h"
+#include "marker_frame.h"
 #include "publish/shortcut_panel.h"
 #include "publish/shortcuts.h"
 #include "store/slot_records.h"
@@ -24,6 +25,11 @@ private slots:
     void items();
     void storeThroughTheDevice();
     void panel();
+    void payloadLimit();
+    void panelRefusesAnOverlongPayload();
+    void undoAfterMoreThanAThousandAdds();
+    void segmentCountsCharacters_data();
+    void segmentCountsCharacters();
 };
 
 void ShortcutsTest::payloadExample()
@@ -113,6 +119,119 @@ void ShortcutsTest::panel()
     QCOMPARE(recorded.size(), 1);
     QCOMPARE(store::loadSlotList(f.paths, store::kShortcuts).lines.last(),
              QStringLiteral("[16]:大号>> [AB] [图文：1] "));
+}
+
+namespace {
+
+// Segments of 510 characters: 1024 bytes each (FE 00, the length, 1020 code bytes).
+QString fullSegments(int count)
+{
+    QString list;
+    for (int i = 0; i < count; ++i)
+        list += QStringLiteral("Chr:") + QString(kMaxSegmentCharacters, 'x') + "\r\n";
+    return list;
+}
+
+} // namespace
+
+void ShortcutsTest::payloadLimit()
+{
+    test::LineFixture f;
+    QVERIFY(f.started);
+    // 63 full segments and one of 509 characters and a lone line feed (one byte, A1): 65535.
+    const QString longest =
+        fullSegments(63) + "Chr:" + QString(254, 'x') + "\n" + QString(255, 'x') + "\r\n";
+    QVERIFY(saveShortcut(*f.session, f.dialogs, f.paths, {}, longest, 0, 2, false));
+    QCOMPARE(f.dialogs.texts().last(), QStringLiteral("OK！"));
+    const QList<QByteArray> stored = test::framesThroughMarker(f);
+    QCOMPARE(stored.size(), 2);
+    QCOMPARE(stored.first().left(10), hex("5A5BFF800100FFFF0000"));
+    QCOMPARE(stored.first().size(), 10 + 65535);
+    QCOMPARE(stored.first().mid(10 + 63 * 1024, 4), hex("FE0003FB"));
+    QCOMPARE(stored.first().mid(10 + 63 * 1024 + 4 + 254 * 2, 3), hex("A1A3F8"));
+
+    // One byte more would wrap the length field: refused before anything is written.
+    f.line->clearFrames();
+    f.dialogs.clear();
+    const QStringList recordedBefore = store::loadSlotList(f.paths, store::kShortcuts).lines;
+    QVERIFY(!saveShortcut(*f.session, f.dialogs, f.paths, {}, fullSegments(64), 0, 3, false));
+    QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("组合信息太长，最多65535个字节")});
+    QCOMPARE(f.dialogs.shown().last().title, QStringLiteral("错误"));
+    QCOMPARE(f.dialogs.shown().last().icon, app::MessageIcon::Error);
+    QCOMPARE(test::framesThroughMarker(f), QList<QByteArray>{test::markerFrame()});
+    QCOMPARE(store::loadSlotList(f.paths, store::kShortcuts).lines, recordedBefore);
+}
+
+void ShortcutsTest::panelRefusesAnOverlongPayload()
+{
+    test::LineFixture f;
+    QVERIFY(f.started);
+    ShortcutPanel panel(*f.session, f.dialogs, f.paths);
+    QSignalSpy recorded(&panel, &ShortcutPanel::recorded);
+    auto *entry = panel.findChild<QPlainTextEdit *>("Text15");
+    auto *add = panel.findChild<QPushButton *>("Command40");
+    for (int i = 0; i < 64; ++i) {
+        entry->setPlainText(QString(kMaxSegmentCharacters, QChar(0x5B57)));
+        QTest::mouseClick(add, Qt::LeftButton);
+    }
+    QVERIFY(f.dialogs.shown().isEmpty());
+    QTest::mouseClick(panel.findChild<QPushButton *>("Command41"), Qt::LeftButton);
+    QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("组合信息太长，最多65535个字节")});
+    QCOMPARE(test::framesThroughMarker(f), QList<QByteArray>{test::markerFrame()});
+    QCOMPARE(recorded.size(), 0);
+}
+
+void ShortcutsTest::undoAfterMoreThanAThousandAdds()
+{
+    test::LineFixture f;
+    ShortcutPanel panel(*f.session, f.dialogs, f.paths);
+    auto *entry = panel.findChild<QPlainTextEdit *>("Text15");
+    auto *list = panel.findChild<QPlainTextEdit *>("Text14");
+    auto *add = panel.findChild<QPushButton *>("Command40");
+    QTest::mouseClick(panel.findChild<QPushButton *>("Command39_1"), Qt::LeftButton);
+    for (int i = 1; i <= 1003; ++i) {
+        entry->setPlainText(QString::number(i % 30 + 1));
+        QTest::mouseClick(add, Qt::LeftButton);
+    }
+    QCOMPARE(list->toPlainText().count('\n'), 1003);
+    // Each undo removes exactly the last add.
+    auto *undo = panel.findChild<QPushButton *>("Command39_2");
+    QTest::mouseClick(undo, Qt::LeftButton);
+    QCOMPARE(list->toPlainText().count('\n'), 1002);
+    QVERIFY(list->toPlainText().endsWith(QStringLiteral("Pic:%1\n").arg(1002 % 30)));
+    QTest::mouseClick(undo, Qt::LeftButton);
+    QCOMPARE(list->toPlainText().count('\n'), 1001);
+}
+
+void ShortcutsTest::segmentCountsCharacters_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    const QString face = QString::fromUcs4(U"\U0001F600");
+    QTest::newRow("509 and one outside the BMP") << QString(509, 'x') + face << QString();
+    QTest::newRow("510 and one outside the BMP")
+        << QString(510, 'x') + face << QStringLiteral("每段字符数不能大于510个，请安排分段插入");
+}
+
+void ShortcutsTest::segmentCountsCharacters()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    test::LineFixture f;
+    ShortcutPanel panel(*f.session, f.dialogs, f.paths);
+    panel.show();
+    auto *entry = panel.findChild<QPlainTextEdit *>("Text15");
+    entry->setPlainText(typed);
+    // Clicking into the entry checks the length as the add does.
+    QTest::mouseClick(entry->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    const QStringList clickMessage =
+        message.isEmpty() ? QStringList{} : QStringList{"每段字符数不能大于510个，请分段插入"};
+    QCOMPARE(f.dialogs.texts(), clickMessage);
+    f.dialogs.clear();
+    QTest::mouseClick(panel.findChild<QPushButton *>("Command40"), Qt::LeftButton);
+    QCOMPARE(f.dialogs.texts(), message.isEmpty() ? QStringList{} : QStringList{message});
+    QCOMPARE(panel.findChild<QPlainTextEdit *>("Text14")->toPlainText().isEmpty(),
+             !message.isEmpty());
 }
 
 QTEST_MAIN(ShortcutsTest)

@@ -1,11 +1,17 @@
 #include "hex.h"
 #include "line_fixture.h"
-#include "marker.h"
+#include "marker_frame.h"
 #include "publish/static_picture.h"
+#include "publish/static_picture_panel.h"
 #include "store/slot_records.h"
 
 #include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
+
+#include "typing.h"
 
 using namespace caption;
 using namespace caption::publish;
@@ -37,10 +43,13 @@ class StaticPicturesTest : public QObject
 
 private slots:
     void textToAPage();
-    void textTooWide();
+    void textRefused_data();
+    void textRefused();
     void pictureToLogoAndPage();
     void displayParams();
     void emptyQueueBeforeTheFile();
+    void panelNumberFields_data();
+    void panelNumberFields();
 };
 
 void StaticPicturesTest::textToAPage()
@@ -67,15 +76,32 @@ void StaticPicturesTest::textToAPage()
     QCOMPARE(f.line->deviceState(0).powerOnPage, quint8(2));
 }
 
-void StaticPicturesTest::textTooWide()
+void StaticPicturesTest::textRefused_data()
 {
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("message");
+    const QString wide(30, QChar(0x5B57));
+    const QString tooWide = QStringLiteral("单行字符转换成图片后宽度太大，不能大于816像素");
+    QTest::newRow("one wide line") << QStringList{wide} << tooWide;
+    // 2000 characters in lines of 24: 84 lines, 3103 dots high, refused for the height.
+    QStringList tall(83, QString(24, QChar(0x5B57)));
+    tall << QString(8, QChar(0x5B57));
+    QTest::newRow("2000 characters")
+        << tall << QStringLiteral("字符转换成图片后图片的高度不能大于520线");
+    // Too wide and too high: the width is told first.
+    QTest::newRow("wide and high") << QStringList(20, wide) << tooWide;
+}
+
+void StaticPicturesTest::textRefused()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QString, message);
     test::LineFixture f;
     QVERIFY(f.started);
-    const QString line(30, QChar(0x5B57));
-    QVERIFY(!downloadTextPicture(*f.session, f.dialogs, f.paths, {}, line, {line}, block(), {}));
-    QCOMPARE(f.dialogs.texts().last(),
-             QStringLiteral("单行字符转换成图片后宽度太大，不能大于816像素"));
-    QVERIFY(test::onlyTheMarkerArrives(*f.session, *f.line));
+    const QString text = lines.join(QStringLiteral("\r\n"));
+    QVERIFY(!downloadTextPicture(*f.session, f.dialogs, f.paths, {}, text, lines, block(), {}));
+    QCOMPARE(f.dialogs.texts(), QStringList{message});
+    QCOMPARE(test::framesThroughMarker(f), QList<QByteArray>{test::markerFrame()});
 }
 
 void StaticPicturesTest::pictureToLogoAndPage()
@@ -129,6 +155,83 @@ void StaticPicturesTest::emptyQueueBeforeTheFile()
     QVERIFY(!downloadPictureFile(*f.session, f.dialogs, f.paths, queue, {}));
     QCOMPARE(f.dialogs.shown().size(), 1);
     QCOMPARE(f.dialogs.shown().first().kind, test::ScriptedDialogs::Kind::Message);
+}
+
+void StaticPicturesTest::panelNumberFields_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("fieldMessage");
+    QTest::addColumn<QString>("fieldAfter");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("sendMessage");
+    QTest::addColumn<QByteArray>("sent"); // the first frame's start; empty: nothing sent
+    const QString none;
+    const QString position = "StaticVerticalPosition";
+    const QString dotSize = "StaticDotSize";
+    const QString params = "StaticChangeParams";
+    const QString text = "StaticDownloadText";
+    const QString notNumber = QStringLiteral("输入应为数字");
+    QTest::newRow("position -5") << position << "-5" << notNumber << "70" << params << none
+                                 << hex("5A5BFF8B030046300100");
+    QTest::newRow("position 150.5")
+        << position << "150.5" << none << "150.5" << params << none << hex("5A5BFF8B030096300100");
+    QTest::newRow("position 1e2") << position << "1e2" << none << "1e2" << params << none
+                                  << hex("5A5BFF8B030064300100");
+    QTest::newRow("position 590.6")
+        << position << "590.6"
+        << QStringLiteral("Pal制式取值范围最大值为590，Ntsc制式取值范围最大值为490") << "70"
+        << params << none << hex("5A5BFF8B030046300100");
+    QTest::newRow("position empty, parameters")
+        << position << "" << none << "" << params << QStringLiteral("垂直位置必须为0-590的十进制数")
+        << QByteArray();
+    QTest::newRow("position empty, text")
+        << position << "" << none << "" << text << QStringLiteral("垂直位置必须为0-590的十进制数")
+        << QByteArray();
+    QTest::newRow("dot size -400")
+        << dotSize << "-400" << notNumber << "32" << text << none << hex("5A5BFF88");
+    QTest::newRow("dot size 0") << dotSize << "0" << notNumber << "32" << text << none
+                                << hex("5A5BFF88");
+    QTest::newRow("dot size 311") << dotSize << "311"
+                                  << QStringLiteral(
+                                         "字符原形最大点阵不能超过310*310，最大像素不能超过96256")
+                                  << "32" << text << none << hex("5A5BFF88");
+    QTest::newRow("dot size empty")
+        << dotSize << "" << none << "" << text << QStringLiteral("字符点阵必须为1以上的十进制数")
+        << QByteArray();
+}
+
+void StaticPicturesTest::panelNumberFields()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, fieldMessage);
+    QFETCH(QString, fieldAfter);
+    QFETCH(QString, button);
+    QFETCH(QString, sendMessage);
+    QFETCH(QByteArray, sent);
+    test::LineFixture f;
+    QVERIFY(f.started);
+    StaticPicturePanel panel(*f.session, f.dialogs, f.paths);
+    panel.setFontFamilies({"WenQuanYi Zen Hei"});
+    panel.show();
+    panel.findChild<QPlainTextEdit *>("StaticEntry")->setPlainText("A");
+    auto *edit = panel.findChild<QLineEdit *>(field);
+    test::enterText(edit, typed);
+    QCOMPARE(f.dialogs.texts(), fieldMessage.isEmpty() ? QStringList{} : QStringList{fieldMessage});
+    QCOMPARE(edit->text(), fieldAfter);
+    f.dialogs.clear();
+    QTest::mouseClick(panel.findChild<QPushButton *>(button), Qt::LeftButton);
+    const QList<QByteArray> frames = test::framesThroughMarker(f);
+    if (sent.isEmpty()) {
+        QCOMPARE(f.dialogs.texts(), QStringList{sendMessage});
+        QCOMPARE(f.dialogs.shown().last().title, QStringLiteral("错误"));
+        QCOMPARE(f.dialogs.shown().last().icon, app::MessageIcon::Error);
+        QCOMPARE(frames, QList<QByteArray>{test::markerFrame()});
+        return;
+    }
+    QCOMPARE(frames.size(), 2);
+    QCOMPARE(frames.first().left(sent.size()), sent);
 }
 
 QTEST_MAIN(StaticPicturesTest)

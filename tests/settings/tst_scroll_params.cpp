@@ -1,9 +1,10 @@
 #include "hex.h"
 #include "line_fixture.h"
-#include "marker.h"
+#include "marker_frame.h"
 #include "settings/scroll_params.h"
 #include "settings/scroll_params_panel.h"
 #include "store/text_files.h"
+#include "typing.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,6 +38,8 @@ private slots:
     void fieldChecks_data();
     void fieldChecks();
     void panelThroughTheDevice();
+    void typedFieldsToTheWire_data();
+    void typedFieldsToTheWire();
 };
 
 void ScrollParamsTest::repetitionBytes_data()
@@ -178,7 +181,75 @@ void ScrollParamsTest::panelThroughTheDevice()
     f.line->clearFrames();
     panel.applyScrollParams();
     QCOMPARE(f.dialogs.texts().last(), QStringLiteral("滚动垂直位置的参数不能为空"));
-    QVERIFY(test::onlyTheMarkerArrives(*f.session, *f.line));
+    QCOMPARE(test::framesThroughMarker(f), QList<QByteArray>{test::markerFrame()});
+}
+
+void ScrollParamsTest::typedFieldsToTheWire_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("fieldMessage");
+    QTest::addColumn<QString>("fieldAfter");
+    QTest::addColumn<QString>("sendMessage");
+    QTest::addColumn<QByteArray>("sent"); // empty: nothing
+    QTest::addColumn<QString>("gdcs");    // empty: not written
+    const QString none;
+    // The built-in lists, the position and the interval.
+    const auto frame = [](const char *position, const char *interval) {
+        return hex("5A5BFF20001A") + hex(position) + hex("0200081608040001") + hex(interval);
+    };
+    const QString position = "Text16";
+    const QString interval = "Text17";
+    QTest::newRow("position -5") << position << "-5" << QStringLiteral("输入应为数字") << "70"
+                                 << none << frame("0046", "001E") << "18004602000816080100";
+    QTest::newRow("position 400.0") << position << "400.0" << none << "400.0" << none
+                                    << frame("0190", "001E") << "18019002000816080100";
+    QTest::newRow("position 150.5") << position << "150.5" << none << "150.5" << none
+                                    << frame("0096", "001E") << "18009602000816080100";
+    QTest::newRow("position 1e2") << position << "1e2" << none << "1e2" << none
+                                  << frame("0064", "001E") << "18006402000816080100";
+    QTest::newRow("position empty")
+        << position << "" << none << "" << QStringLiteral("滚动垂直位置的参数不能为空")
+        << QByteArray() << none;
+    QTest::newRow("interval 30.5") << interval << "30.5" << none << "30.5" << none
+                                   << frame("0190", "001E") << "18019002000816080100";
+    QTest::newRow("interval -5") << interval << "-5"
+                                 << QStringLiteral("循环间隔时间必须为0-60000的十进制数") << "0"
+                                 << none << frame("0190", "0000") << "18019002000816080100";
+    QTest::newRow("interval nan") << interval << "nan"
+                                  << QStringLiteral("循环间隔时间必须为0-60000的十进制数") << "0"
+                                  << none << frame("0190", "0000") << "18019002000816080100";
+    // An empty interval is sent as 0, as the field's empty text has always been read.
+    QTest::newRow("interval empty")
+        << interval << "" << none << "" << none << frame("0190", "0000") << "18019002000816080100";
+}
+
+void ScrollParamsTest::typedFieldsToTheWire()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, fieldMessage);
+    QFETCH(QString, fieldAfter);
+    QFETCH(QString, sendMessage);
+    QFETCH(QByteArray, sent);
+    QFETCH(QString, gdcs);
+    test::LineFixture f;
+    QVERIFY(f.started);
+    ScrollParamsPanel panel(*f.session, f.dialogs, f.paths);
+    panel.show();
+    panel.loadScrollParams();
+    auto *edit = panel.findChild<QLineEdit *>(field);
+    test::enterText(edit, typed);
+    QCOMPARE(f.dialogs.texts(), fieldMessage.isEmpty() ? QStringList{} : QStringList{fieldMessage});
+    QCOMPARE(edit->text(), fieldAfter);
+    f.dialogs.clear();
+    QTest::mouseClick(panel.findChild<QPushButton *>("Command45"), Qt::LeftButton);
+    QCOMPARE(f.dialogs.texts(), sendMessage.isEmpty() ? QStringList{} : QStringList{sendMessage});
+    QList<QByteArray> expected{test::markerFrame()};
+    if (!sent.isEmpty())
+        expected.prepend(sent);
+    QCOMPARE(test::framesThroughMarker(f), expected);
+    QCOMPARE(store::readFirstLine(f.paths.saveFile("GDCS.txt")).value_or(QString()), gdcs);
 }
 
 QTEST_MAIN(ScrollParamsTest)

@@ -1,6 +1,6 @@
 #include "hex.h"
 #include "line_fixture.h"
-#include "marker.h"
+#include "marker_frame.h"
 #include "settings/status_report.h"
 #include "store/text_files.h"
 
@@ -25,7 +25,7 @@ QByteArray block(std::initializer_list<std::pair<int, int>> bytes)
 
 QStringList reportLines(const QByteArray &head, const QByteArray &body)
 {
-    return statusReportText("5", head, body).split("\r\n");
+    return statusReportText("5", head, body).value_or(QString()).split("\r\n");
 }
 
 } // namespace
@@ -39,6 +39,8 @@ private slots:
     void headAndMessage();
     void wholeReport();
     void emptyMessage();
+    void unreadableCodes_data();
+    void unreadableCodes();
     void repetitions_data();
     void repetitions();
     void intervals_data();
@@ -47,6 +49,8 @@ private slots:
     void lastOperation();
     void logoAndPage();
     void throughTheDevice();
+    void shortHeadOrBody_data();
+    void shortHeadOrBody();
     void refusedAndMissing();
     void faultyReplies_data();
     void faultyReplies();
@@ -122,6 +126,38 @@ void StatusReportTest::emptyMessage()
     QVERIFY(lines.contains(QStringLiteral("滚动字体尺寸：小号")));
     QVERIFY(lines.contains(QStringLiteral("滚动信息：")));
     QVERIFY(lines.contains(QStringLiteral("滚动字符总数：0")));
+}
+
+void StatusReportTest::unreadableCodes_data()
+{
+    QTest::addColumn<QByteArray>("codes");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("count");
+    QTest::newRow("odd length") << hex("D6D041") << "滚动信息：中？"
+                                << "滚动字符总数：1.5";
+    QTest::newRow("one byte") << hex("D6") << "滚动信息：？"
+                              << "滚动字符总数：0.5";
+    QTest::newRow("ASCII pair") << hex("4142D6D0") << "滚动信息：？中"
+                                << "滚动字符总数：2";
+    QTest::newRow("low byte outside") << hex("D641") << "滚动信息：？"
+                                      << "滚动字符总数：1";
+    QTest::newRow("GBK, not GB2312") << hex("8140") << "滚动信息：？"
+                                     << "滚动字符总数：1";
+    QTest::newRow("full-width space") << hex("A1A1A3C1") << "滚动信息：\u3000Ａ"
+                                      << "滚动字符总数：2";
+}
+
+void StatusReportTest::unreadableCodes()
+{
+    QFETCH(QByteArray, codes);
+    QFETCH(QString, message);
+    QFETCH(QString, count);
+    const QByteArray head = hex("00") + char(codes.size()) + hex("00");
+    const QStringList lines = reportLines(head, codes + block({{0, 2}}));
+    const qsizetype at = lines.indexOf(QStringLiteral("滚动字体尺寸：大号"));
+    QVERIFY(at > 0);
+    QCOMPARE(lines.at(at + 1), message);
+    QCOMPARE(lines.at(at + 2), count);
 }
 
 void StatusReportTest::repetitions_data()
@@ -215,6 +251,24 @@ void StatusReportTest::logoAndPage()
     QVERIFY(lines.contains(QStringLiteral("字幕显示项：关闭显示静止图文,显示滚动，显示台标")));
 }
 
+void StatusReportTest::shortHeadOrBody_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("no head") << QByteArray() << block({});
+    QTest::newRow("two-byte head") << hex("0000") << block({});
+    QTest::newRow("no body") << hex("000000") << QByteArray();
+    QTest::newRow("block cut short") << hex("000000") << block({}).chopped(1);
+    QTest::newRow("message longer than the body") << hex("FFFF00") << block({});
+}
+
+void StatusReportTest::shortHeadOrBody()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, body);
+    QCOMPARE(statusReportText("5", head, body), std::nullopt);
+}
+
 void StatusReportTest::throughTheDevice()
 {
     sim::LineOptions options;
@@ -237,7 +291,7 @@ void StatusReportTest::refusedAndMissing()
     QVERIFY(!readStatusReport(*f.session, f.dialogs, "255"));
     QCOMPARE(f.dialogs.texts().last(),
              QStringLiteral("这个操作不能为广播地址，只能指定特定设备，请修改指定地址码！"));
-    QVERIFY(test::onlyTheMarkerArrives(*f.session, *f.line));
+    QCOMPARE(test::framesThroughMarker(f), QList<QByteArray>{test::markerFrame()});
     // Nobody at address 9: the head never comes, and the port is closed again.
     QVERIFY(!readStatusReport(*f.session, f.dialogs, "9"));
     QCOMPARE(f.dialogs.texts().last(),

@@ -4,6 +4,8 @@
 #include "store/text_files.h"
 
 #include "hex.h"
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <QTest>
@@ -75,8 +77,15 @@ private slots:
     void queueDecidesWhoApplies();
     void scrollTextAndStatusReply();
     void storesAndCalls();
+    void ignoresValuesOutOfRange_data();
+    void ignoresValuesOutOfRange();
+    void logsAnIgnoredFrame();
+    void resynchronisesAfterSilence();
     void captionSimProgram();
     void captionSimRefusesBadDevice();
+    void captionSimLinkRefusals_data();
+    void captionSimLinkRefusals();
+    void captionSimReplacesItsOwnStaleLink();
 };
 
 void VirtualDeviceTest::splitsEveryCommand_data()
@@ -187,6 +196,83 @@ void VirtualDeviceTest::storesAndCalls()
     QCOMPARE(s.restarts, 1);
 }
 
+void VirtualDeviceTest::ignoresValuesOutOfRange_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("page 55") << hex("5A5B00890036000000") << "page 54 is out of range";
+    QTest::newRow("page 12") << hex("5A5B0089000C000000") << "page 12 is out of range";
+    QTest::newRow("shortcut 17") << hex("5A5BFF801000000C0001"
+                                        "FE000004B0A1B0A2FE010004")
+                                 << "shortcut 16 is out of range";
+    QTest::newRow("message slot 31")
+        << hex("5A5BFF810101011E000001") + QByteArray(128, '\x0F') + hex("010101A1F2A1EE")
+        << "message slot 30 is out of range";
+    QTest::newRow("picture location 14") << hex("5A5BFF88020003030096300E"
+                                                "0000") +
+                                                QByteArray(6, '\x81')
+                                         << "picture location 14 is out of range";
+    QTest::newRow("parameters location 14")
+        << hex("5A5BFF8B030096300E0001") << "picture location 14 is out of range";
+}
+
+void VirtualDeviceTest::ignoresValuesOutOfRange()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    VirtualDevice device(DeviceConfig{0, 115200, 0x10});
+    device.apply(frameOf(hex("5A5BFF89000100012C"))); // page 2 shown
+    const QList<QByteArray> before = device.statusReply();
+    QVERIFY(device.lastIgnored().isEmpty());
+    QVERIFY(device.apply(frameOf(bytes)).isEmpty());
+    QCOMPARE(device.lastIgnored(), reason);
+    QCOMPARE(device.state().currentPage, quint8(3));
+    QCOMPARE(device.statusReply(), before);
+    // The next frame is taken as usual.
+    QCOMPARE(device.apply(frameOf(hex("5A5B0084FE"))), before);
+    QVERIFY(device.lastIgnored().isEmpty());
+}
+
+void VirtualDeviceTest::logsAnIgnoredFrame()
+{
+    test::LineFixture f;
+    QVERIFY(f.started);
+    QCOMPARE(f.session->ensureOpen(), 0);
+    QCOMPARE(f.session->writeFrame(hex("5A5B01890036000000")), 0);
+    QCOMPARE(f.session->writeFrame(hex("5A5B0184FE")), 0);
+    f.session->closeQuietly();
+    QVERIFY(f.line->waitForFrames(2));
+    QVERIFY2(f.line->logLines().first().endsWith("(ignored by 1: page 54 is out of range)"),
+             qPrintable(f.line->logLines().first()));
+}
+
+void VirtualDeviceTest::resynchronisesAfterSilence()
+{
+    test::LineFixture f;
+    QVERIFY(f.started);
+    QCOMPARE(f.session->ensureOpen(), 0);
+    // A scroll text that announces 16 bytes of codes, of which a dropped write left 2.
+    QCOMPARE(f.session->writeFrame(hex("5A5BFF220000"
+                                       "000010"
+                                       "A3C1")),
+             0);
+    const auto cutLogged = [&] {
+        const QStringList lines = f.line->logLines();
+        return !lines.isEmpty() && lines.last().contains("cut short");
+    };
+    QTRY_VERIFY(cutLogged());
+    QVERIFY2(
+        f.line->logLines().last().endsWith("11 bytes dropped | 5A 5B FF 22 00 00 00 00 10 A3 C1"),
+        qPrintable(f.line->logLines().last()));
+    QVERIFY(f.line->frames().isEmpty());
+    // The next frame reaches the device whole.
+    QCOMPARE(f.session->writeFrame(hex("5A5BFF190000")), 0);
+    QVERIFY(f.line->waitForFrames(1));
+    QCOMPARE(f.line->frames().first().bytes, hex("5A5BFF190000"));
+    QVERIFY(!f.line->deviceState(0).captionsOn);
+    f.session->closeQuietly();
+}
+
 void VirtualDeviceTest::captionSimProgram()
 {
     QTemporaryDir folder;
@@ -245,6 +331,80 @@ void VirtualDeviceTest::captionSimRefusesBadDevice()
     QVERIFY(sim.waitForFinished(5000));
     QCOMPARE(sim.exitCode(), 64);
     QVERIFY(sim.readAllStandardError().contains("bad --device"));
+}
+
+void VirtualDeviceTest::captionSimLinkRefusals_data()
+{
+    QTest::addColumn<QString>("present"); // what is at the link path beforehand
+    QTest::addColumn<QString>("linkName");
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a user's file")
+        << "file"
+        << "line" << QStringList{} << 1 << "something that is not a port link is there";
+    QTest::newRow("another symlink")
+        << "symlink"
+        << "line" << QStringList{} << 1 << "something that is not a port link is there";
+    QTest::newRow("a folder") << "folder"
+                              << "line" << QStringList{} << 1
+                              << "something that is not a port link is there";
+    QTest::newRow("a missing folder") << ""
+                                      << "missing/line" << QStringList{} << 1 << "no folder";
+    QTest::newRow("a positional argument")
+        << ""
+        << "line" << QStringList{"7@9600"} << 64 << "unexpected argument 7@9600";
+}
+
+void VirtualDeviceTest::captionSimLinkRefusals()
+{
+    QFETCH(QString, present);
+    QFETCH(QString, linkName);
+    QFETCH(QStringList, extra);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    QTemporaryDir folder;
+    const QString link = folder.filePath(linkName);
+    const QString other = folder.filePath("notes.txt");
+    QVERIFY(store::writeText(other, "the user's notes"));
+    if (present == "file")
+        QVERIFY(store::writeText(link, "the user's notes"));
+    else if (present == "symlink")
+        QVERIFY(QFile::link(other, link));
+    else if (present == "folder")
+        QVERIFY(QDir().mkpath(link));
+    QProcess sim;
+    sim.start(qEnvironmentVariable("CAPTION_SIM"), QStringList{"--link", link} + extra);
+    QVERIFY(sim.waitForFinished(5000));
+    QCOMPARE(sim.exitCode(), exitCode);
+    const QString error = QString::fromLocal8Bit(sim.readAllStandardError());
+    QVERIFY2(error.contains(message), qPrintable(error));
+    QVERIFY(sim.readAllStandardOutput().isEmpty());
+    // Whatever was there is untouched.
+    QCOMPARE(store::readFirstLine(other), std::optional<QString>("the user's notes"));
+    if (present == "file")
+        QCOMPARE(store::readFirstLine(link), std::optional<QString>("the user's notes"));
+    if (present == "symlink")
+        QCOMPARE(QFileInfo(link).symLinkTarget(), other);
+    if (present == "folder")
+        QVERIFY(QFileInfo(link).isDir());
+}
+
+void VirtualDeviceTest::captionSimReplacesItsOwnStaleLink()
+{
+    // A link left by a run that was killed points at a pseudo-terminal that is gone.
+    QTemporaryDir folder;
+    const QString link = folder.filePath("line");
+    QVERIFY(QFile::link("/dev/pts/99999", link));
+    QProcess sim;
+    sim.start(qEnvironmentVariable("CAPTION_SIM"), {"--link", link});
+    QVERIFY(sim.waitForReadyRead(5000));
+    const QString slave = QString::fromLocal8Bit(sim.readLine()).trimmed();
+    QCOMPARE(QFileInfo(link).symLinkTarget(), slave);
+    sim.terminate();
+    QVERIFY(sim.waitForFinished(5000));
+    QCOMPARE(sim.exitCode(), 0);
+    QVERIFY(!QFileInfo(link).isSymLink());
 }
 
 QTEST_GUILESS_MAIN(VirtualDeviceTest)

@@ -1,4 +1,5 @@
 #include "store/app_paths.h"
+#include "store/stale_temporaries.h"
 #include "store/text_files.h"
 
 #include <QDir>
@@ -36,6 +37,8 @@ private slots:
     void writesCodePage936WithoutLineBreak();
     void writeIntoMissingFolderFails();
     void appPaths();
+    void staleTemporaries_data();
+    void staleTemporaries();
 };
 
 void TextFilesTest::readLines_data()
@@ -98,7 +101,8 @@ void TextFilesTest::appPaths()
     QCOMPARE(paths.programFolder(), folder.path());
     QCOMPARE(paths.saveFile(QStringLiteral("BTL.TXT")), folder.path() + "/savefiles/BTL.TXT");
     QCOMPARE(paths.addressBookFile(), folder.path() + "/data.txt");
-    QCOMPARE(paths.helpFolder(), folder.path() + "/help");
+    // The help texts stay with the program, wherever the data are.
+    QCOMPARE(paths.helpFolder(), QCoreApplication::applicationDirPath() + "/help");
     QVERIFY(!QFileInfo::exists(paths.saveFolder()));
     QVERIFY(paths.ensureSaveFolder());
     QVERIFY(QFileInfo(paths.saveFolder()).isDir());
@@ -106,6 +110,40 @@ void TextFilesTest::appPaths()
     const store::AppPaths joined = store::AppPaths::fromArguments(
         {QStringLiteral("console"), QStringLiteral("--data-dir=") + folder.path()});
     QCOMPARE(joined.programFolder(), folder.path());
+}
+
+void TextFilesTest::staleTemporaries_data()
+{
+    QTest::addColumn<QString>("name"); // in the program folder
+    QTest::addColumn<int>("ageSeconds");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("record copy") << "savefiles/DXD.TXT.a1B2c3" << 120 << true;
+    QTest::newRow("lower-case name") << "savefiles/xinghao.txt.Zz09aB" << 61 << true;
+    QTest::newRow("address book copy") << "data.txt.Qw3rTy" << 3600 << true;
+    QTest::newRow("a fresh copy: another run's write") << "savefiles/DXD.TXT.a1B2c3" << 5 << false;
+    QTest::newRow("the record itself") << "savefiles/DXD.TXT" << 3600 << false;
+    QTest::newRow("not six letters") << "savefiles/DXD.TXT.bak" << 3600 << false;
+    QTest::newRow("not a text file") << "savefiles/logo.bmp.a1B2c3" << 3600 << false;
+    QTest::newRow("other file beside the program") << "notes.txt.a1B2c3" << 3600 << false;
+}
+
+void TextFilesTest::staleTemporaries()
+{
+    QFETCH(QString, name);
+    QFETCH(int, ageSeconds);
+    QFETCH(bool, removed);
+    QTemporaryDir folder;
+    const store::AppPaths paths(folder.path());
+    QVERIFY(paths.ensureSaveFolder());
+    const QString path = folder.filePath(name);
+    putBytes(path, "half");
+    const QDateTime now = QDateTime::currentDateTime();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(now.addSecs(-ageSeconds), QFileDevice::FileModificationTime));
+    file.close();
+    QCOMPARE(store::removeStaleTemporaries(paths, now), removed ? 1 : 0);
+    QCOMPARE(QFile::exists(path), !removed);
 }
 
 QTEST_GUILESS_MAIN(TextFilesTest)

@@ -12,6 +12,13 @@ void ScriptedDialogs::showMessage(const QString &text, const QString &title, app
     m_shown.append(shown);
 }
 
+void ScriptedDialogs::showDetailedMessage(const QString &text, const QString &title,
+                                          app::MessageIcon icon, const QString &informativeText)
+{
+    showMessage(text, title, icon);
+    m_shown.last().informativeText = informativeText;
+}
+
 bool ScriptedDialogs::askYesNo(const QString &text, const QString &title, app::MessageIcon icon,
                                bool noIsDefault)
 {

@@ -2,6 +2,7 @@
 
 #include "app/dialogs.h"
 
+#include <QDeadlineTimer>
 #include <QList>
 #include <QQueue>
 
@@ -17,14 +18,19 @@ public:
         Kind kind = Kind::Message;
         QString text; // a file dialog's caption
         QString title;
+        QString informativeText; // the line under a message's text
         app::MessageIcon icon = app::MessageIcon::None;
         bool noIsDefault = false;
         int seconds = 0;
         QString folder;                 // where a file dialog starts
         QList<app::FileFilter> filters; // its filter entries
+        // When it was shown, on the monotonic clock.
+        qint64 atMs = QDeadlineTimer::current().deadline();
     };
 
     void showMessage(const QString &text, const QString &title, app::MessageIcon icon) override;
+    void showDetailedMessage(const QString &text, const QString &title, app::MessageIcon icon,
+                             const QString &informativeText) override;
     bool askYesNo(const QString &text, const QString &title, app::MessageIcon icon,
                   bool noIsDefault) override;
     void showTimedNotice(const QString &text, const QString &title, int seconds) override;
