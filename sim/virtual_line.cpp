@@ -303,7 +303,7 @@ void VirtualLine::onReadable()
     }
     readAvailable(std::numeric_limits<qint64>::max());
     if (m_options.hangupAfter >= 0 && m_received >= m_options.hangupAfter)
-        dropLine();
+        hangUpAtCount();
 }
 
 void VirtualLine::onPaceTick()
@@ -315,7 +315,7 @@ void VirtualLine::onPaceTick()
     const qint64 got = readAvailable(qint64(m_paceBudget));
     m_paceBudget -= double(got);
     if (m_options.hangupAfter >= 0 && m_received >= m_options.hangupAfter) {
-        dropLine();
+        hangUpAtCount();
         return;
     }
     if (got == 0 && m_paceBudget >= 1) {
@@ -439,6 +439,29 @@ void VirtualLine::hangUp()
 {
     if (m_master >= 0)
         dropLine();
+}
+
+void VirtualLine::hangUpAtCount()
+{
+    if (m_master < 0)
+        return;
+    // Bytes still waiting: the drop comes in the middle of a write. Otherwise the write is all
+    // in, and the line drops once the console has let go of its port, as a device switched off
+    // right after a whole frame; a console that keeps the port meets the drop after a second.
+    int waiting = 0;
+    int exclusive = 0;
+    ::ioctl(m_master, FIONREAD, &waiting);
+    ::ioctl(m_slave, TIOCGEXCL, &exclusive);
+    if (waiting > 0 || !exclusive || m_dropWaits >= 1000) {
+        m_dropWaits = 0;
+        dropLine();
+        return;
+    }
+    if (m_dropWaits++ == 0) {
+        m_notifier->setEnabled(false);
+        m_paceTimer->stop();
+    }
+    QTimer::singleShot(1, this, &VirtualLine::hangUpAtCount);
 }
 
 void VirtualLine::dropLine()

@@ -85,6 +85,7 @@ private:
     void handleFrame(const Frame &frame);
     void writeToLine(const QByteArray &bytes);
     void log(const QString &line);
+    void hangUpAtCount();
     void dropLine();
 
     LineOptions m_options;
@@ -101,8 +102,9 @@ private:
     QElapsedTimer m_paceClock;
     double m_paceBudget = 0;
     qint64 m_received = 0;
-    termios m_restingSettings{};  // the line's settings while no port is open on it
-    termios m_usedSettings{};     // the settings the console writes with
+    int m_dropWaits = 0;         // milliseconds a drop has waited for the console to close its port
+    termios m_restingSettings{}; // the line's settings while no port is open on it
+    termios m_usedSettings{};    // the settings the console writes with
     termios m_previousSettings{}; // those it wrote with before
     qint32 m_rate = 0;            // the rate the console writes at
     qint32 m_lastRate = 0;        // the last known rate, for bytes at a rate no device knows
