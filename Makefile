@@ -1,19 +1,24 @@
-# make run   install what is missing, check the display, build the programs, start the
-#            console on a virtual device
-# make test  install what is missing, build, run the whole suite offscreen
-# make fuzz  build the fuzz targets with clang and run each RUNS times (default 100000)
-# make package  the .deb and the installer folder (.tar.gz) in the build folder
+# make run           install what is missing, check the display, build the programs, start the
+#                    console on a virtual device
+# make test          install what is missing, build, run the whole suite offscreen
+# make fuzz          build the fuzz targets with clang and run each RUNS times (default 100000)
+# make format-check  the sources as .clang-format lays them out, or a list of differences
+# make golden        rewrite tests/golden from the current build, to review and commit
+# make package       the .deb and the installer folder (.tar.gz) in the build folder
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 RUNS ?= 100000
 FUZZ_TARGETS = fuzz_virtual_device fuzz_status_report fuzz_loaders fuzz_picture_import fuzz_encoders
 JOBS ?= $(shell nproc)
-CTEST = QT_QPA_PLATFORM=offscreen ctest --output-on-failure
+TEST_JOBS ?= 2
+CMAKE_OPTIONS ?=
+CTEST = QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(TEST_JOBS)
+CLANG_FORMAT ?= clang-format-14
 
 PROGRAMS = MRK4820C-RB-V1.0 captionctl caption-sim
 
-.PHONY: all deps configure build run test sanitize fuzz bench package clean
+.PHONY: all deps configure build run test sanitize fuzz bench package format-check golden clean
 
 all: build
 
@@ -21,7 +26,7 @@ deps:
 	scripts/install-deps
 
 configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_OPTIONS)
 
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
@@ -30,16 +35,19 @@ build: configure
 # programs, not the tests and benchmarks.
 run: deps
 	scripts/run-console --check-display
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_OPTIONS)
 	cmake --build $(BUILD) -j$(JOBS) --target $(PROGRAMS)
 	scripts/run-console $(BUILD)
 
+# The suite's summary line ("100% tests passed, ...") is repeated as the last line.
 test: build
-	cd $(BUILD) && $(CTEST)
+	cd $(BUILD) && { $(CTEST); echo $$? > ctest.status; } | tee ctest.log
+	@grep -E '^[0-9]+% tests passed' $(BUILD)/ctest.log
+	@exit $$(cat $(BUILD)/ctest.status)
 
 # The same suite with address and undefined-behaviour sanitizers.
 sanitize: deps
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCONSOLE_SANITIZE=ON
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCONSOLE_SANITIZE=ON $(CMAKE_OPTIONS)
 	cmake --build $(SANITIZE_BUILD) -j$(JOBS)
 	cd $(SANITIZE_BUILD) && \
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
@@ -58,6 +66,13 @@ bench: build
 
 package: build
 	cmake --build $(BUILD) --target package
+
+golden: build
+	cd $(BUILD) && UPDATE_GOLDEN=1 CAPTION_SIM=$$PWD/bin/caption-sim QT_QPA_PLATFORM=offscreen \
+	  bin/tst_golden
+
+format-check: deps
+	git ls-files '*.cpp' '*.h' | xargs $(CLANG_FORMAT) --dry-run --Werror
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

@@ -1,14 +1,34 @@
 #pragma once
 
+#include "sim/frame_splitter.h"
+
 #include <QByteArray>
 #include <QList>
 
 namespace caption::sim {
 
-// A device that answers wrongly, for rehearsing faults: its last reply part a byte short,
-// or a byte too long.
-enum class ReplyFault { None, Short, Long };
+// A device that answers a read wrongly, so that tests can see the console cope.
+struct ReplyFault
+{
+    enum class Kind {
+        None,
+        OtherAddress, // an address read is answered with the next address
+        Short,        // the last byte of the reply is missing
+        Long,         // one byte more than the reply has
+        Late,         // the reply comes after the console has stopped waiting
+        Silent,       // no reply
+    };
+    Kind kind = Kind::None;
+    int command = -1; // the read it spoils; -1 every read
 
-QList<QByteArray> withReplyFault(QList<QByteArray> parts, ReplyFault fault);
+    bool spoils(const Frame &frame) const;
+};
+
+// How much later than usual a late reply starts.
+constexpr int kLateReplyMs = 600;
+
+// The reply, in the parts the device sends, as the fault spoils it.
+QList<QByteArray> spoiledReply(const ReplyFault &fault, const Frame &frame,
+                               QList<QByteArray> reply);
 
 } // namespace caption::sim

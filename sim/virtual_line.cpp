@@ -13,15 +13,15 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 namespace caption::sim {
 
 namespace {
-
-constexpr int kSettleMs = 2;
 
 speed_t speedOf(qint32 rate)
 {
@@ -69,6 +69,13 @@ qint32 rateOf(speed_t speed)
     default:
         return 0;
     }
+}
+
+bool sameSettings(const termios &a, const termios &b)
+{
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
+           ::cfgetispeed(&a) == ::cfgetispeed(&b) && ::cfgetospeed(&a) == ::cfgetospeed(&b);
 }
 
 // A symlink to a pseudo-terminal, as this program makes: the only thing --link replaces.
@@ -135,13 +142,29 @@ bool VirtualLine::openPty(QString *error)
     m_slavePath = QString::fromLocal8Bit(name);
     // Raw, so nothing is echoed back or altered before the console sets its own settings; at
     // the first device's rate, which a console opening the line finds and puts back on close.
+    // EXTPROC with packet mode on the master: every settings change on the console's side
+    // arrives here as a status read, ahead of any byte written after it.
     termios settings{};
     ::tcgetattr(m_slave, &settings);
     ::cfmakeraw(&settings);
+    settings.c_lflag |= EXTPROC;
     const speed_t idle = speedOf(m_devices.isEmpty() ? 115200 : m_devices.first().baudRate());
     ::cfsetispeed(&settings, idle);
     ::cfsetospeed(&settings, idle);
     ::tcsetattr(m_slave, TCSANOW, &settings);
+    const int packetMode = 1;
+    if (::ioctl(m_master, TIOCPKT, &packetMode) != 0) {
+        if (error)
+            *error =
+                QStringLiteral("packet mode: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        ::close(m_master);
+        ::close(m_slave);
+        m_master = m_slave = -1;
+        return false;
+    }
+    ::tcgetattr(m_slave, &m_restingSettings);
+    m_usedSettings = m_previousSettings = m_restingSettings;
+    m_rate = rateOf(::cfgetospeed(&m_restingSettings));
     ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
     ::fcntl(m_master, F_SETFD, FD_CLOEXEC);
     ::fcntl(m_slave, F_SETFD, FD_CLOEXEC);
@@ -217,22 +240,54 @@ qint32 VirtualLine::lineRate() const
     return rateOf(::cfgetospeed(&settings));
 }
 
-qint64 VirtualLine::readInto(QByteArray &bytes, qint64 maximum)
+qint64 VirtualLine::readAvailable(qint64 maximum)
 {
     if (m_options.hangupAfter >= 0)
         maximum = qMin(maximum, m_options.hangupAfter - m_received);
-    char buffer[4096];
+    // Each read is either one status byte or a data marker and bytes, so the line's settings
+    // and the bytes come in the order the console made them.
+    char buffer[4097];
     qint64 total = 0;
     while (total < maximum) {
-        const ssize_t got =
-            ::read(m_master, buffer, size_t(qMin<qint64>(sizeof buffer, maximum - total)));
+        const qint64 room = qMin<qint64>(sizeof buffer - 1, maximum - total);
+        const ssize_t got = ::read(m_master, buffer, size_t(room + 1));
         if (got <= 0)
             break;
-        bytes.append(buffer, got);
-        total += got;
+        if (buffer[0] != TIOCPKT_DATA) {
+            if (buffer[0] & TIOCPKT_IOCTL)
+                onSettingsChanged();
+            continue;
+        }
+        m_received += got - 1;
+        total += got - 1;
+        handleBytes(QByteArray(buffer + 1, got - 1), m_rate);
     }
-    m_received += total;
     return total;
+}
+
+void VirtualLine::onSettingsChanged()
+{
+    // A change is reported ahead of bytes written before it that are still on their way, so it
+    // cannot simply apply to the bytes that follow. The console writes only while its port is
+    // open and drains before closing; closing puts back for a moment the settings found at
+    // open, which are those of the line at rest or of the port's previous use, and then the
+    // ones it used. Those two keep the rate; any other settings are the console's new rate.
+    termios now{};
+    if (::tcgetattr(m_master, &now) != 0)
+        return;
+    int exclusive = 0;
+    ::ioctl(m_slave, TIOCGEXCL, &exclusive);
+    const qint32 rate = rateOf(::cfgetospeed(&now));
+    // A rate no device knows passes while the console sets its port up.
+    const bool putBack =
+        sameSettings(now, m_restingSettings) || sameSettings(now, m_previousSettings);
+    if (rate != 0 && !putBack && !sameSettings(now, m_usedSettings)) {
+        m_previousSettings = m_usedSettings;
+        m_usedSettings = now;
+        m_rate = rate;
+    }
+    if (!exclusive)
+        m_restingSettings = now; // no port open on the line: these are the resting settings
 }
 
 void VirtualLine::onReadable()
@@ -246,37 +301,21 @@ void VirtualLine::onReadable()
         m_paceTimer->start();
         return;
     }
-    // Let the console finish what it does around the write first: closing the port puts the
-    // old settings back for a moment before the line is left at the rate it used.
-    m_notifier->setEnabled(false);
-    QTimer::singleShot(kSettleMs, Qt::PreciseTimer, this, [this] {
-        if (m_master < 0)
-            return;
-        const qint32 rate = lineRate();
-        QByteArray bytes;
-        readInto(bytes, std::numeric_limits<qint64>::max());
-        handleBytes(bytes, rate);
-        if (m_options.hangupAfter >= 0 && m_received >= m_options.hangupAfter) {
-            dropLine();
-            return;
-        }
-        m_notifier->setEnabled(true);
-    });
+    readAvailable(std::numeric_limits<qint64>::max());
+    if (m_options.hangupAfter >= 0 && m_received >= m_options.hangupAfter)
+        hangUpAtCount();
 }
 
 void VirtualLine::onPaceTick()
 {
-    const qint32 rate = lineRate();
-    const double bytesPerMs = qMax(rate, 1200) / 10.0 / 1000.0;
+    const double bytesPerMs = qMax(m_rate, 1200) / 10.0 / 1000.0;
     const double elapsedMs = m_paceClock.nsecsElapsed() / 1e6;
     m_paceClock.restart();
     m_paceBudget = qMin(m_paceBudget + elapsedMs * bytesPerMs, bytesPerMs * 20 + 1);
-    QByteArray bytes;
-    const qint64 got = readInto(bytes, qint64(m_paceBudget));
+    const qint64 got = readAvailable(qint64(m_paceBudget));
     m_paceBudget -= double(got);
-    handleBytes(bytes, rate);
     if (m_options.hangupAfter >= 0 && m_received >= m_options.hangupAfter) {
-        dropLine();
+        hangUpAtCount();
         return;
     }
     if (got == 0 && m_paceBudget >= 1) {
@@ -324,6 +363,7 @@ void VirtualLine::handleFrame(const Frame &frame)
     QList<QByteArray> reply;
     QStringList applied;
     QStringList ignored;
+    bool late = false;
     QStringList refused;
     for (VirtualDevice &device : m_devices) {
         if (!device.isAddressedBy(frame))
@@ -333,7 +373,9 @@ void VirtualLine::handleFrame(const Frame &frame)
             continue;
         }
         applied << QString::number(device.address());
-        const QList<QByteArray> parts = device.apply(frame);
+        const ReplyFault fault = m_options.replyFaults.value(device.address());
+        late = late || (fault.kind == ReplyFault::Kind::Late && fault.spoils(frame));
+        const QList<QByteArray> parts = spoiledReply(fault, frame, device.apply(frame));
         if (!device.lastIgnored().isEmpty())
             refused << QStringLiteral("%1: %2").arg(device.address()).arg(device.lastIgnored());
         for (qsizetype i = 0; i < parts.size(); ++i) {
@@ -352,8 +394,8 @@ void VirtualLine::handleFrame(const Frame &frame)
     if (!refused.isEmpty())
         line += QStringLiteral(" (ignored by %1)").arg(refused.join(QStringLiteral(", ")));
     log(line);
-    int delay = m_options.replyDelayMs;
-    for (const QByteArray &part : withReplyFault(reply, m_options.replyFault)) {
+    int delay = m_options.replyDelayMs + (late ? kLateReplyMs : 0);
+    for (const QByteArray &part : reply) {
         sendRaw(part, delay);
         delay += m_options.bodyDelayMs;
     }
@@ -397,6 +439,29 @@ void VirtualLine::hangUp()
 {
     if (m_master >= 0)
         dropLine();
+}
+
+void VirtualLine::hangUpAtCount()
+{
+    if (m_master < 0)
+        return;
+    // Bytes still waiting: the drop comes in the middle of a write. Otherwise the write is all
+    // in, and the line drops once the console has let go of its port, as a device switched off
+    // right after a whole frame; a console that keeps the port meets the drop after a second.
+    int waiting = 0;
+    int exclusive = 0;
+    ::ioctl(m_master, FIONREAD, &waiting);
+    ::ioctl(m_slave, TIOCGEXCL, &exclusive);
+    if (waiting > 0 || !exclusive || m_dropWaits >= 1000) {
+        m_dropWaits = 0;
+        dropLine();
+        return;
+    }
+    if (m_dropWaits++ == 0) {
+        m_notifier->setEnabled(false);
+        m_paceTimer->stop();
+    }
+    QTimer::singleShot(1, this, &VirtualLine::hangUpAtCount);
 }
 
 void VirtualLine::dropLine()

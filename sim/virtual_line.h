@@ -6,11 +6,14 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 
 #include <memory>
+
+#include <termios.h>
 
 class QSocketNotifier;
 class QTimer;
@@ -24,11 +27,12 @@ struct LineOptions
     QString logPath;            // one line per frame; empty: no file
     bool pace = false;          // read at the line rate, as a real UART receives
     qint64 hangupAfter = -1;    // drop the line once this many bytes have arrived
-    int replyDelayMs = 5;       // a device's turnaround before it answers
+    int replyDelayMs = 30;      // a device's turnaround before it answers
     int bodyDelayMs = 20;       // between the head and the body of the status reply
     int reconnectDelayMs = 300; // after a drop, the line comes back this much later
     int silenceMs = 200;        // a frame still incomplete after this much silence is cut
-    ReplyFault replyFault = ReplyFault::None;
+    // By device address: the devices that answer wrongly.
+    QHash<quint8, ReplyFault> replyFaults;
 };
 
 // A line of caption devices on a pseudo-terminal. The console opens the slave side as a
@@ -74,11 +78,14 @@ private:
     void onSilence();
     void onReadable();
     void onPaceTick();
-    qint64 readInto(QByteArray &bytes, qint64 maximum);
+    // Reads and handles up to maximum bytes; returns how many there were.
+    qint64 readAvailable(qint64 maximum);
+    void onSettingsChanged();
     void handleBytes(const QByteArray &bytes, qint32 rate);
     void handleFrame(const Frame &frame);
     void writeToLine(const QByteArray &bytes);
     void log(const QString &line);
+    void hangUpAtCount();
     void dropLine();
 
     LineOptions m_options;
@@ -95,7 +102,12 @@ private:
     QElapsedTimer m_paceClock;
     double m_paceBudget = 0;
     qint64 m_received = 0;
-    qint32 m_lastRate = 0;
+    int m_dropWaits = 0;         // milliseconds a drop has waited for the console to close its port
+    termios m_restingSettings{}; // the line's settings while no port is open on it
+    termios m_usedSettings{};    // the settings the console writes with
+    termios m_previousSettings{}; // those it wrote with before
+    qint32 m_rate = 0;            // the rate the console writes at
+    qint32 m_lastRate = 0;        // the last known rate, for bytes at a rate no device knows
     std::unique_ptr<QFile> m_logFile;
 };
 

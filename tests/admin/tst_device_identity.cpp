@@ -1,6 +1,7 @@
 #include "admin/device_identity.h"
 #include "hex.h"
 #include "line_fixture.h"
+#include "marker_frame.h"
 #include "store/text_files.h"
 
 #include <QElapsedTimer>
@@ -42,6 +43,8 @@ private slots:
     void writeAddress();
     void scanFindsTheDevicesThatAnswer();
     void scanWithNothingChecked();
+    void versionUnanswered();
+    void scanIgnoresAReplyNamingAnotherAddress();
 };
 
 void DeviceIdentityTest::frames()
@@ -108,8 +111,7 @@ void DeviceIdentityTest::answerNoSendsNothing()
     QVERIFY(!admin::readDeviceParameters(*f.session, f.dialogs));
     QVERIFY(!admin::writeDeviceAddress(*f.session, f.dialogs, "12"));
     QCOMPARE(f.dialogs.shown().last().title, QStringLiteral("向设备写入地址码"));
-    QTest::qWait(50);
-    QVERIFY(f.line->frames().isEmpty());
+    QCOMPARE(test::framesThroughMarker(f), QList<QByteArray>{test::markerFrame()});
 }
 
 void DeviceIdentityTest::writeAddress_data()
@@ -137,8 +139,7 @@ void DeviceIdentityTest::writeAddress()
     if (!message.isEmpty()) {
         QVERIFY(!written);
         QCOMPARE(f.dialogs.texts(), QStringList{message});
-        QTest::qWait(50);
-        QVERIFY(f.line->frames().isEmpty());
+        QCOMPARE(test::framesThroughMarker(f), QList<QByteArray>{test::markerFrame()});
         return;
     }
     QCOMPARE(written, std::optional<QString>(typed));
@@ -169,6 +170,37 @@ void DeviceIdentityTest::scanWithNothingChecked()
     QCOMPARE(admin::scanDevices(*quiet.session, quiet.dialogs, checked({4})), 0);
     QCOMPARE(quiet.dialogs.texts().last(), QStringLiteral("没有任何设备连接或通讯错误！"));
     QCOMPARE(quiet.dialogs.shown().last().icon, app::MessageIcon::Error);
+}
+
+void DeviceIdentityTest::versionUnanswered()
+{
+    sim::LineOptions options = oneDevice(7, 9600, 0x12);
+    options.replyFaults.insert(7, {sim::ReplyFault::Kind::Silent, 0x10});
+    test::LineFixture f(options);
+    QVERIFY(f.started);
+    f.dialogs.answer(true);
+    QCOMPARE(admin::readDeviceParameters(*f.session, f.dialogs), std::optional<quint8>(7));
+    const auto &shown = f.dialogs.shown().last();
+    QCOMPARE(shown.text, QStringLiteral("读取设备版本信息错误，设备可能为早期版本！"));
+    QCOMPARE(shown.icon, app::MessageIcon::None);
+    // The found rate stays in force.
+    QCOMPARE(f.session->settings(), QStringLiteral("9600,N,8,1"));
+    QVERIFY(!f.session->isOpen());
+}
+
+void DeviceIdentityTest::scanIgnoresAReplyNamingAnotherAddress()
+{
+    sim::LineOptions options;
+    options.devices.append(sim::DeviceConfig{2, 115200, 0x10});
+    options.devices.append(sim::DeviceConfig{3, 115200, 0x10});
+    options.replyFaults.insert(3, {sim::ReplyFault::Kind::OtherAddress, 0x12});
+    test::LineFixture f(options);
+    QVERIFY(f.started);
+    QCOMPARE(admin::scanDevices(*f.session, f.dialogs, checked({2, 3})), 1);
+    QCOMPARE(f.dialogs.texts().last(),
+             QStringLiteral("共检测到1个连接的设备，分别为：\r\n地址码为：2的设备\r\n"));
+    // Device 3 did answer, with 04.
+    QCOMPARE(f.line->frames().size(), 2);
 }
 
 QTEST_GUILESS_MAIN(DeviceIdentityTest)

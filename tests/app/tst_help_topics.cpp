@@ -26,16 +26,33 @@ void HelpTopicsTest::topics_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("shortcut panel, any mode") << 3 << 7 << "edit_zhkj_readme.txt"
-                                              << "使用帮助---编辑组合滚动快捷";
+    // Every row of the table, each file and caption written out.
     QTest::newRow("scroll parameters") << 1 << 0 << "edit_gdcs_readme.txt"
                                        << "使用帮助---设置滚动参数";
+    QTest::newRow("static pictures") << 2 << 0 << "edit_jztw_readme.txt"
+                                     << "使用帮助---编辑静止图文及台标";
+    QTest::newRow("shortcut panel, any mode") << 3 << 7 << "edit_zhkj_readme.txt"
+                                              << "使用帮助---编辑组合滚动快捷";
+    QTest::newRow("picture messages") << 4 << 2 << "edit_dx_readme.txt"
+                                      << "使用帮助---编辑滚动图文短信";
+    QTest::newRow("mode 0") << 0 << 0 << "gd_nzzk_readme.txt"
+                            << "使用帮助---滚动—内置大号字库";
+    QTest::newRow("mode 1") << 0 << 1 << "gd_nzzk_readme.txt"
+                            << "使用帮助---滚动—内置小号字库";
+    QTest::newRow("mode 2") << 0 << 2 << "fstwdx_readme.txt"
+                            << "使用帮助---滚动—大号图文短信";
     QTest::newRow("mode 3") << 0 << 3 << "fstwdx_readme.txt"
                             << "使用帮助---滚动—小号图文短信";
     QTest::newRow("mode 4") << 0 << 4 << "fszhkj_readme.txt"
                             << "使用帮助---滚动—组合快捷信息";
+    QTest::newRow("mode 5") << 0 << 5 << "dytp_readme.txt"
+                            << "使用帮助---静止—调用预存图片";
+    QTest::newRow("mode 6") << 0 << 6 << "jz_user_char_readme.txt"
+                            << "使用帮助---静止—自定义字体";
     QTest::newRow("mode 7") << 0 << 7 << "jz_ls_tp_readme.txt"
                             << "使用帮助---静止—临时图片";
+    QTest::newRow("mode 8") << 0 << 8 << "jz_nzzk_readme.txt"
+                            << "使用帮助---静止—内置大号字库";
     QTest::newRow("mode 9") << 0 << 9 << "jz_nzzk_readme.txt"
                             << "使用帮助---静止—内置小号字库";
 }
@@ -49,8 +66,10 @@ void HelpTopicsTest::topics()
     const HelpTopic topic = panelHelpTopic(panel, mode);
     QCOMPARE(topic.file, file);
     QCOMPARE(helpCaption(topic), caption);
+    QCOMPARE(addressBookHelpTopic().file, QStringLiteral("edit_addr_readme.txt"));
     QCOMPARE(helpCaption(addressBookHelpTopic()), QStringLiteral("使用帮助---编辑设备地址"));
     QCOMPARE(otherFunctionsHelpTopic().file, QStringLiteral("other_readme.txt"));
+    QCOMPARE(helpCaption(otherFunctionsHelpTopic()), QStringLiteral("使用帮助---其他功能"));
 }
 
 void HelpTopicsTest::readingHelpFiles()

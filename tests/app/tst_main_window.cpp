@@ -183,8 +183,7 @@ void MainWindowTest::restartRestoresWithoutTalking()
     QCOMPARE(c.child<QLabel>("PortStatus")->text(),
              QStringLiteral("  串 口：COM1\r\n 波特率：9600,N,8,1"));
     QCOMPARE(c.line.session->settings(), QStringLiteral("115200,N,8,1"));
-    QTest::qWait(100);
-    QVERIFY(c.line.line->frames().isEmpty());
+    QCOMPARE(test::framesThroughMarker(c.line), QList<QByteArray>{test::markerFrame()});
 
     c.window.setSendMode(4);
     {
@@ -335,8 +334,7 @@ void MainWindowTest::queueExample()
     QCOMPARE(
         c.line.dialogs.texts().last(),
         QStringLiteral("你选择了“按地址队列”发送方式，但尚未编辑设备地址，或没有选择对象地址！"));
-    QTest::qWait(50);
-    QVERIFY(c.line.line->frames().isEmpty());
+    QCOMPARE(test::framesThroughMarker(c.line), QList<QByteArray>{test::markerFrame()});
 }
 
 void MainWindowTest::deleteQuestionAnsweredNo()
@@ -349,8 +347,8 @@ void MainWindowTest::deleteQuestionAnsweredNo()
     QCOMPARE(question.kind, test::ScriptedDialogs::Kind::Question);
     QCOMPARE(question.text, QStringLiteral("这个操作将删除所有的开机显示信息，确定吗？"));
     QVERIFY(question.noIsDefault);
-    QTest::qWait(50);
-    QVERIFY(c.line.line->frames().isEmpty());
+    QCOMPARE(test::framesThroughMarker(c.line), QList<QByteArray>{test::markerFrame()});
+    c.line.line->clearFrames();
     c.line.dialogs.answer(true);
     c.window.runItem(9);
     QVERIFY(c.line.line->waitForFrames(1));
@@ -384,8 +382,7 @@ void MainWindowTest::displayItemsList()
     c.line.line->clearFrames();
     list->choose(entry);
     if (frame.isEmpty()) {
-        QTest::qWait(50);
-        QVERIFY(c.line.line->frames().isEmpty());
+        QCOMPARE(test::framesThroughMarker(c.line), QList<QByteArray>{test::markerFrame()});
         return;
     }
     QVERIFY(c.line.line->waitForFrames(1));
@@ -408,31 +405,48 @@ void MainWindowTest::displayItemsQuietWhileSecondaryShownOrPortClosed()
     QTRY_VERIFY(!c.window.secondaryShown());
     c.child<app::PopupList>("Combo1")->choose(0);
     list->choose(0);
-    QTest::qWait(50);
-    QVERIFY(c.line.line->frames().isEmpty());
     QVERIFY(c.line.dialogs.shown().isEmpty());
+    QCOMPARE(test::framesThroughMarker(c.line), QList<QByteArray>{test::markerFrame()});
 }
 
 void MainWindowTest::lastOperationAndHighlight()
 {
     Console c;
     c.window.startUp();
+    QVERIFY(QTest::qWaitForWindowExposed(&c.window));
     auto *area = c.child<admin::OtherFunctionsArea>("OtherFunctionsArea");
     QCOMPARE(area->lastOperation(), QStringLiteral("下面最后一次操作"));
-    area->clickItem(2);
+    auto *toggle = c.child<QPushButton>("ToggleOtherFunctions");
+    QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->rect().center());
+    QTRY_VERIFY(area->itemLabel(2)->isVisible());
+    const auto click = [](QLabel *item) {
+        QTest::mouseClick(item, Qt::LeftButton, {}, item->rect().center());
+    };
+    click(area->itemLabel(2));
     QCOMPARE(area->lastOperation(), QStringLiteral(" 关闭字幕"));
-    area->clickItem(20);
+    QVERIFY(c.line.line->waitForFrames(1));
+    click(area->itemLabel(20));
     QCOMPARE(area->lastOperation(), QStringLiteral("使用帮助"));
+    c.window.secondaryWindow()->close();
+    QTRY_VERIFY(!c.window.secondaryShown());
 
+    // The item under the mouse turns red, the one left behind turns back.
     const QColor normal = area->palette().color(QPalette::ButtonText);
-    area->hoverItem(3);
-    QCOMPARE(area->itemLabel(3)->palette().color(QPalette::WindowText), QColor(Qt::red));
-    area->hoverItem(5);
-    QCOMPARE(area->itemLabel(5)->palette().color(QPalette::WindowText), QColor(Qt::red));
-    QCOMPARE(area->itemLabel(3)->palette().color(QPalette::WindowText), normal);
+    const auto colour = [area](int item) {
+        return area->itemLabel(item)->palette().color(QPalette::WindowText);
+    };
+    const auto moveOnto = [](QWidget *widget) {
+        QTest::mouseMove(widget, widget->rect().center());
+    };
+    moveOnto(area->itemLabel(3));
+    QTRY_COMPARE(colour(3), QColor(Qt::red));
+    moveOnto(area->itemLabel(5));
+    QTRY_COMPARE(colour(5), QColor(Qt::red));
+    QCOMPARE(colour(3), normal);
     QCOMPARE(area->highlightState(), 5 + 128);
-    area->clearHighlight();
-    QCOMPARE(area->itemLabel(5)->palette().color(QPalette::WindowText), normal);
+    // Onto the bare area between the toggle and the border: nothing is red.
+    QTest::mouseMove(area, QPoint(2, 2));
+    QTRY_COMPARE(colour(5), normal);
     QCOMPARE(area->highlightState(), 5);
 }
 

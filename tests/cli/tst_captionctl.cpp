@@ -174,8 +174,7 @@ void CaptionctlTest::refusals()
         runCaptionctl(QStringList{"--port", f.line->portPath()} + arguments, f.folder.path());
     QCOMPARE(run.exit, 1);
     QCOMPARE(run.err.split('\n').first(), message);
-    QTest::qWait(50);
-    QVERIFY(f.line->frames().isEmpty());
+    QCOMPARE(test::framesThroughMarker(f), QList<QByteArray>{test::markerFrame()});
     QVERIFY(!QFile::exists(f.paths.saveFile("Fszk_Gdd.TXT")));
 }
 

@@ -35,6 +35,33 @@ int inkRows(const Canvas &canvas, int fromY, int toY)
     return rows;
 }
 
+// The first and last rows with a dot, or -1.
+int firstInkRow(const Canvas &canvas, int fromY = 0)
+{
+    for (int y = fromY; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x)
+            if (canvas.isDot(x, y))
+                return y;
+    return -1;
+}
+
+// Columns from the first to the last with a dot.
+int inkWidth(const Canvas &canvas)
+{
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < canvas.width(); ++x) {
+        for (int y = 0; y < canvas.height(); ++y) {
+            if (canvas.isDot(x, y)) {
+                first = first < 0 ? x : first;
+                last = x;
+                break;
+            }
+        }
+    }
+    return first < 0 ? 0 : last - first + 1;
+}
+
 } // namespace
 
 class RasteriserTest : public QObject
@@ -53,6 +80,9 @@ private slots:
     void blockSizes_data();
     void blockSizes();
     void messageStrips();
+    void blockLinePlacement_data();
+    void blockLinePlacement();
+    void stripZoom();
     void verticalLayout_data();
     void verticalLayout();
     void verticalEntryRoundTrip();
@@ -211,6 +241,58 @@ void RasteriserTest::messageStrips()
     const MessageStrip tiny = renderMessageStrip(QStringLiteral("a\r\nb\r\nc\r\nd"), style);
     QCOMPARE(tiny.canvas.height(), 32);
     QCOMPARE(tiny.canvas.width() % 32, 0);
+}
+
+void RasteriserTest::blockLinePlacement_data()
+{
+    QTest::addColumn<int>("spacing");
+    QTest::addColumn<int>("shift");
+    QTest::addColumn<int>("pitch"); // from the top of one line's ink to the next
+    QTest::newRow("spacing 5") << 5 << 0 << 37;
+    QTest::newRow("spacing 12") << 12 << 0 << 44;
+    QTest::newRow("spacing 0, down 6") << 0 << 6 << 32;
+    QTest::newRow("spacing 5, up 4") << 5 << -4 << 37;
+}
+
+void RasteriserTest::blockLinePlacement()
+{
+    QFETCH(int, spacing);
+    QFETCH(int, shift);
+    QFETCH(int, pitch);
+    BlockStyle style;
+    style.fontName = kFont;
+    style.lineSpacing = spacing;
+    style.extraHeight = 40; // room below for a shift downwards
+    const Canvas unshifted = renderTextBlock({QStringLiteral("字"), QStringLiteral("字")}, style);
+    style.verticalShift = shift;
+    const Canvas canvas = renderTextBlock({QStringLiteral("字"), QStringLiteral("字")}, style);
+    const int first = firstInkRow(canvas);
+    QVERIFY(first >= 0);
+    QCOMPARE(first, firstInkRow(unshifted) + shift);
+    // The second line's ink starts below the first line's cell.
+    const int second = firstInkRow(canvas, first + 32);
+    QCOMPARE(second - first, pitch);
+}
+
+void RasteriserTest::stripZoom()
+{
+    // A 48-dot cell drawn 16 smaller has the ink of a 32-dot block, and drawn 0 that of 48.
+    StripStyle strip;
+    strip.fontName = kFont;
+    BlockStyle block;
+    block.fontName = kFont;
+    block.em = 48;
+    const int large = inkWidth(renderTextBlock({QStringLiteral("字")}, block));
+    block.em = 32;
+    const int small = inkWidth(renderTextBlock({QStringLiteral("字")}, block));
+    QVERIFY(large > small);
+    QCOMPARE(inkWidth(renderMessageStrip(QStringLiteral("字"), strip).canvas), large);
+    strip.zoom = -16;
+    QCOMPARE(inkWidth(renderMessageStrip(QStringLiteral("字"), strip).canvas), small);
+    // The vertical shift moves the ink down by as many rows.
+    const int top = firstInkRow(renderMessageStrip(QStringLiteral("字"), strip).canvas);
+    strip.verticalShift = 5;
+    QCOMPARE(firstInkRow(renderMessageStrip(QStringLiteral("字"), strip).canvas), top + 5);
 }
 
 void RasteriserTest::verticalLayout_data()

@@ -1,6 +1,7 @@
 #include "line_fixture.h"
 #include "link/frames.h"
 #include "link/port_errors.h"
+#include "marker_frame.h"
 #include "store/text_files.h"
 
 #include "hex.h"
@@ -83,7 +84,7 @@ void SerialSessionTest::readReplyHex()
     QCOMPARE(f.session->ensureOpen(), 0);
     // Bytes left over from an earlier exchange are thrown away and do not count.
     f.line->sendRaw(hex("5555"));
-    QTest::qWait(50);
+    QTRY_COMPARE(f.serialLine.bytesWaiting(), 2);
     for (qsizetype i = 0; i < parts.size(); ++i)
         f.line->sendRaw(parts.at(i), delays.at(i));
     QElapsedTimer clock;
@@ -220,8 +221,7 @@ void SerialSessionTest::choosingAPort()
     QCOMPARE(f.session->portStatusText(), QStringLiteral("  串 口：COM1\r\n 波特率：115200,N,8,1"));
     QCOMPARE(status.size(), 1);
     // Opening and closing wrote nothing to the line.
-    QTest::qWait(50);
-    QVERIFY(f.line->frames().isEmpty());
+    QCOMPARE(test::framesThroughMarker(f), QList<QByteArray>{test::markerFrame()});
 }
 
 void SerialSessionTest::closedChoiceKeepsThePort()
@@ -288,8 +288,7 @@ void SerialSessionTest::baudChoiceWhileSecondaryShownOnlyShowsIt()
     QCOMPARE(f.session->settings(), QStringLiteral("115200,N,8,1"));
     QCOMPARE(f.session->baudListIndex(), 3);
     QCOMPARE(fileText(f, QStringLiteral("BTL.TXT")), QStringLiteral("<missing>"));
-    QTest::qWait(50);
-    QVERIFY(f.line->frames().isEmpty());
+    QCOMPARE(test::framesThroughMarker(f), QList<QByteArray>{test::markerFrame()});
 }
 
 void SerialSessionTest::frameAtAnotherRateIsIgnored()

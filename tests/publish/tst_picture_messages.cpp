@@ -1,5 +1,6 @@
 #include "hex.h"
 #include "line_fixture.h"
+#include "marker_frame.h"
 #include "publish/picture_message_panel.h"
 #include "publish/picture_messages.h"
 #include "store/slot_records.h"
@@ -87,8 +88,7 @@ void PictureMessagesTest::cellLimit()
     QVERIFY(!tooMany.fitted);
     QCOMPARE(f.dialogs.texts().last(),
              QStringLiteral("大号字不能存入超过41个字符，当前共有42字符"));
-    QTest::qWait(50);
-    QVERIFY(f.line->frames().isEmpty());
+    QCOMPARE(test::framesThroughMarker(f), QList<QByteArray>{test::markerFrame()});
     const TextMessageResult most = downloadTextMessage(
         *f.session, f.dialogs, f.paths, {}, QString(41, QChar(0x4E2D)), style(48), {0, 2, true});
     QVERIFY(most.recorded);
@@ -143,8 +143,7 @@ void PictureMessagesTest::emptyQueueWritesNothing()
     QCOMPARE(
         f.dialogs.texts().last(),
         QStringLiteral("你选择了“按地址队列”发送方式，但尚未编辑设备地址，或没有选择对象地址！"));
-    QTest::qWait(50);
-    QVERIFY(f.line->frames().isEmpty());
+    QCOMPARE(test::framesThroughMarker(f), QList<QByteArray>{test::markerFrame()});
     QVERIFY(!QFile::exists(f.paths.saveFile("DXD.TXT")));
 }
 

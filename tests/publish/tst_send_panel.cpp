@@ -151,8 +151,7 @@ void SendPanelTest::scrollLimit()
     p.panel.dispatchSend(0);
     QCOMPARE(p.line.dialogs.texts().last(), QStringLiteral("超出范围，最多能发送2000个字符"));
     QCOMPARE(p.line.dialogs.shown().last().title, QStringLiteral("错误"));
-    QTest::qWait(50);
-    QVERIFY(p.line.line->frames().isEmpty());
+    QCOMPARE(test::framesThroughMarker(p.line), QList<QByteArray>{test::markerFrame()});
     QCOMPARE(store::readTextRecord(p.line.paths, "Fszk_Gdd").size(), 2000);
 }
 
@@ -190,8 +189,8 @@ void SendPanelTest::storedCalls()
     p.clickLine(16);
     p.line.line->clearFrames();
     p.panel.dispatchSend(1);
-    QTest::qWait(100);
     // Address 7 is not on this line, but the frame went out.
+    QVERIFY(p.line.line->waitForFrames(1));
     QVERIFY(p.line.line->logLines().last().contains("5A 5B 07 87 0F 00 01"));
 
     p.addressing = {};
@@ -230,8 +229,7 @@ void SendPanelTest::missingSlotChoice()
     QCOMPARE(
         p.line.dialogs.texts().last(),
         QStringLiteral("你选择了“按地址队列”发送方式，但尚未编辑设备地址，或没有选择对象地址！"));
-    QTest::qWait(50);
-    QVERIFY(p.line.line->frames().isEmpty());
+    QCOMPARE(test::framesThroughMarker(p.line), QList<QByteArray>{test::markerFrame()});
 }
 
 void SendPanelTest::listModesRefuse255_data()
@@ -288,10 +286,9 @@ void SendPanelTest::staticTextRefusedRecordsNothing()
     QCOMPARE(
         p.line.dialogs.texts().last(),
         QStringLiteral("输入的字符加上行距所占的点阵数据超出设备缓存容量，请调整输入字符或行距"));
-    QTest::qWait(50);
-    QVERIFY(p.line.line->frames().isEmpty());
-    QVERIFY(!QFile::exists(p.line.paths.saveFile("Fszk_jzd.TXT")));
     QVERIFY(!p.line.session->isOpen());
+    QCOMPARE(test::framesThroughMarker(p.line), QList<QByteArray>{test::markerFrame()});
+    QVERIFY(!QFile::exists(p.line.paths.saveFile("Fszk_jzd.TXT")));
 }
 
 void SendPanelTest::applySendMode_data()
@@ -412,20 +409,20 @@ void SendPanelTest::staticPictures()
 {
     Panel p;
     p.panel.applySendMode(6);
-    p.type("AB");
+    p.type("字幕");
     p.child<QComboBox>("Combo24")->setCurrentIndex(0);
     const QList<QByteArray> frames = p.framesAfterSend(0);
     QCOMPARE(frames.size(), 1);
     const QByteArray &frame = frames.first();
-    // Header: width/8, height 32 (one line at em 32), offset 3, position 150, style 0x30,
-    // location 1 (temporary), no queue, no start-up flag; then the dots.
-    QCOMPARE(frame.left(4), hex("5A5BFF88"));
-    QCOMPARE(frame.mid(5, 9), hex("0020 03 0096 30 01 00 00"));
-    QCOMPARE(frame.size(), 14 + quint8(frame.at(4)) * 32);
+    // Header: two full-width characters at em 32 end inside 64 dots, so 8 bytes wide; height 32
+    // (one line), offset 3, position 150, style 0x30, location 1 (temporary), no queue, no
+    // start-up flag; then the dots.
+    QCOMPARE(frame.left(14), hex("5A5BFF88 08 0020 03 0096 30 01 00 00"));
+    QCOMPARE(frame.size(), 14 + 8 * 32);
     QCOMPARE(p.line.dialogs.shown().last().kind, test::ScriptedDialogs::Kind::Notice);
     QCOMPARE(p.line.dialogs.shown().last().text, QStringLiteral("静止-自定义字体，发送完毕！"));
     QCOMPARE(p.line.dialogs.shown().last().seconds, 2);
-    QCOMPARE(store::readTextRecord(p.line.paths, "Fs_User_JzChar"), QStringLiteral("AB"));
+    QCOMPARE(store::readTextRecord(p.line.paths, "Fs_User_JzChar"), QStringLiteral("字幕"));
     QVERIFY(QFile::exists(p.line.paths.saveFile("user_char_cs.txt")));
     QCOMPARE(p.line.line->deviceState(0).currentPage, quint8(1));
 
@@ -435,16 +432,14 @@ void SendPanelTest::staticPictures()
     p.panel.dispatchSend(0);
     QCOMPARE(p.line.dialogs.texts().last(),
              QStringLiteral("单行字符长度过长，每行转换成图片的后的宽度不能大于816像素"));
-    QTest::qWait(50);
-    QVERIFY(p.line.line->frames().isEmpty());
+    QCOMPARE(test::framesThroughMarker(p.line), QList<QByteArray>{test::markerFrame()});
 
     // Mode 7: a picture file; cancelled, nothing is sent.
     p.panel.applySendMode(7);
     p.line.line->clearFrames();
     p.panel.dispatchSend(0);
     QCOMPARE(p.line.dialogs.shown().last().kind, test::ScriptedDialogs::Kind::FileDialog);
-    QTest::qWait(50);
-    QVERIFY(p.line.line->frames().isEmpty());
+    QCOMPARE(test::framesThroughMarker(p.line), QList<QByteArray>{test::markerFrame()});
     QImage picture(100, 40, QImage::Format_RGB32);
     picture.fill(Qt::black);
     const QString path = p.line.folder.filePath("picture.bmp");
@@ -627,9 +622,8 @@ void SendPanelTest::ignoredWhileAnOperationRuns()
     QCOMPARE(p.panel.sendMode(), 0);
     p.line.line->clearFrames();
     p.panel.dispatchSend(0);
-    QTest::qWait(50);
-    QVERIFY(p.line.line->frames().isEmpty());
     QVERIFY(p.line.dialogs.shown().isEmpty());
+    QCOMPARE(test::framesThroughMarker(p.line), QList<QByteArray>{test::markerFrame()});
 }
 
 QTEST_MAIN(SendPanelTest)

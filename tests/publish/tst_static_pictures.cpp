@@ -60,17 +60,17 @@ void StaticPicturesTest::textToAPage()
     download.location = 4; // page 3
     download.startUp = true;
     bool sent = false;
-    const auto list = downloadTextPicture(*f.session, f.dialogs, f.paths, {}, "A\r\nB", {"A", "B"},
-                                          block(), download, &sent);
+    // Each line one full-width character: its ink ends inside the first 32 dots.
+    const auto list = downloadTextPicture(*f.session, f.dialogs, f.paths, {}, "字\r\n幕",
+                                          {"字", "幕"}, block(), download, &sent);
     QVERIFY(sent);
     QVERIFY(list);
     QVERIFY(f.line->waitForFrames(1));
     const QByteArray frame = f.line->frames().first().bytes;
-    const int widthBytes = quint8(frame.at(4));
-    QCOMPARE(frame.mid(5, 9),
-             hex("0045 03 0096 30 04 00 01")); // 2 × 32 + 5 lines, page 3, start-up
-    QCOMPARE(frame.size(), 14 + widthBytes * 0x45);
-    QCOMPARE(list->lines.at(2), QStringLiteral("[03]:转图片(%1x69): A | B").arg(widthBytes * 8));
+    // 32 dots wide (4 bytes), 2 × 32 + 5 lines, page 3, start-up.
+    QCOMPARE(frame.mid(4, 10), hex("04 0045 03 0096 30 04 00 01"));
+    QCOMPARE(frame.size(), 14 + 4 * 69);
+    QCOMPARE(list->lines.at(2), QStringLiteral("[03]:转图片(32x69): 字 | 幕"));
     QCOMPARE(f.dialogs.shown().last().text, QStringLiteral("下载完毕！"));
     QCOMPARE(f.dialogs.shown().last().kind, test::ScriptedDialogs::Kind::Notice);
     QCOMPARE(f.line->deviceState(0).powerOnPage, quint8(2));
@@ -101,11 +101,7 @@ void StaticPicturesTest::textRefused()
     const QString text = lines.join(QStringLiteral("\r\n"));
     QVERIFY(!downloadTextPicture(*f.session, f.dialogs, f.paths, {}, text, lines, block(), {}));
     QCOMPARE(f.dialogs.texts(), QStringList{message});
-    // A marker frame afterwards: nothing was written before it.
-    const QByteArray marker = hex("5A5BFF120000");
-    QVERIFY(f.session->sendWrites({marker}));
-    QVERIFY(f.line->waitForFrames(1));
-    QCOMPARE(f.line->frames().first().bytes, marker);
+    QCOMPARE(test::framesThroughMarker(f), QList<QByteArray>{test::markerFrame()});
 }
 
 void StaticPicturesTest::pictureToLogoAndPage()

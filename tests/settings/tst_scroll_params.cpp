@@ -181,8 +181,7 @@ void ScrollParamsTest::panelThroughTheDevice()
     f.line->clearFrames();
     panel.applyScrollParams();
     QCOMPARE(f.dialogs.texts().last(), QStringLiteral("滚动垂直位置的参数不能为空"));
-    QTest::qWait(50);
-    QVERIFY(f.line->frames().isEmpty());
+    QCOMPARE(test::framesThroughMarker(f), QList<QByteArray>{test::markerFrame()});
 }
 
 void ScrollParamsTest::typedFieldsToTheWire_data()

@@ -1,5 +1,6 @@
 #include "hex.h"
 #include "line_fixture.h"
+#include "marker_frame.h"
 #include "settings/status_report.h"
 #include "store/text_files.h"
 
@@ -36,6 +37,7 @@ class StatusReportTest : public QObject
 private slots:
     void requestFrame();
     void headAndMessage();
+    void wholeReport();
     void emptyMessage();
     void unreadableCodes_data();
     void unreadableCodes();
@@ -50,6 +52,8 @@ private slots:
     void shortHeadOrBody_data();
     void shortHeadOrBody();
     void refusedAndMissing();
+    void faultyReplies_data();
+    void faultyReplies();
 };
 
 void StatusReportTest::requestFrame()
@@ -67,6 +71,53 @@ void StatusReportTest::headAndMessage()
     QVERIFY(lines.contains(QStringLiteral("滚动字符总数：3")));
     QVERIFY(lines.contains(QStringLiteral("滚动次数：1")));
     QVERIFY(lines.contains(QStringLiteral("滚动条水平偏移：8"))); // 40 / 5
+}
+
+void StatusReportTest::wholeReport()
+{
+    const QByteArray body =
+        store::toGbk("字幕机") +
+        block({{0, 2},     {2, 150},   {3, 1},     {4, 16},    {5, 3},     {6, 4},   {7, 7},
+               {8, 5},     {9, 40},    {14, 30},   {17, 2},    {18, 1},    {21, 10}, {23, 48},
+               {24, 12},   {26, 100},  {27, 0x24}, {28, 4},    {30, 200},  {31, 6},  {32, 0x01},
+               {33, 0x2C}, {34, 0x6C}, {35, 3},    {36, 0x80}, {37, 0x00}, {38, 1}});
+    const QString expected =
+        QStringLiteral("          以下是地址码为 5 的字幕信息\r\n"
+                       "\r\n"
+                       "最后一次的滚动操作是：刷新发送滚动信息，使用设备内置大号字库\r\n"
+                       "\r\n"
+                       "滚动字体尺寸：大号\r\n"
+                       "滚动信息：字幕机\r\n"
+                       "滚动字符总数：3\r\n"
+                       "\r\n"
+                       "滚动次数：1\r\n"
+                       "滚动间歇时间：30秒\r\n"
+                       "滚动垂直位置：150\r\n"
+                       "字符亮度：较亮\r\n"
+                       "滚动背景条效果： ⒘无背景全透明\r\n"
+                       "滚动背景条上端高度：3\r\n"
+                       "滚动背景条下端高度：4\r\n"
+                       "字幕显示项：全部显示\r\n"
+                       "滚动速度：5\r\n"
+                       "滚动条水平偏移：8\r\n"
+                       "\r\n"
+                       "开机显示静止图文序号：3\r\n"
+                       "当前显示静止图文序号：2\r\n"
+                       "开机显示静止图文时间：保持显示\r\n"
+                       "开机滚动组合快捷序号：2\r\n"
+                       "\r\n"
+                       "台标图文尺寸：80 x 48\r\n"
+                       "台标水平偏移：12\r\n"
+                       "台标图文垂直位置：100\r\n"
+                       "台标图文背景效果： ⒌绿透明背景A\r\n"
+                       "台标亮度：较亮\r\n"
+                       "\r\n"
+                       "静止图文尺寸：32 x 200\r\n"
+                       "静止图文水平偏移：6\r\n"
+                       "静止图文垂直位置：300\r\n"
+                       "静止图文背景效果： ⒔蓝背景覆盖\r\n"
+                       "静止图文亮度：最暗\r\n");
+    QCOMPARE(statusReportText("5", hex("000600"), body), expected);
 }
 
 void StatusReportTest::emptyMessage()
@@ -240,12 +291,39 @@ void StatusReportTest::refusedAndMissing()
     QVERIFY(!readStatusReport(*f.session, f.dialogs, "255"));
     QCOMPARE(f.dialogs.texts().last(),
              QStringLiteral("这个操作不能为广播地址，只能指定特定设备，请修改指定地址码！"));
-    QTest::qWait(30);
-    QVERIFY(f.line->frames().isEmpty());
+    QCOMPARE(test::framesThroughMarker(f), QList<QByteArray>{test::markerFrame()});
     // Nobody at address 9: the head never comes, and the port is closed again.
     QVERIFY(!readStatusReport(*f.session, f.dialogs, "9"));
     QCOMPARE(f.dialogs.texts().last(),
              QStringLiteral("指定的设备不存在或没连接，请检查指定地址码是否有误或通信是否正常！"));
+    QVERIFY(!f.session->isOpen());
+}
+
+void StatusReportTest::faultyReplies_data()
+{
+    QTest::addColumn<sim::ReplyFault::Kind>("fault");
+    QTest::addColumn<QString>("message");
+    const QString missing =
+        QStringLiteral("指定的设备不存在或没连接，请检查指定地址码是否有误或通信是否正常！");
+    const QString incomplete = QStringLiteral("设备回复的字幕信息不完整，请检查通信是否正常！");
+    QTest::newRow("silent") << sim::ReplyFault::Kind::Silent << missing;
+    QTest::newRow("late") << sim::ReplyFault::Kind::Late << missing;
+    QTest::newRow("short") << sim::ReplyFault::Kind::Short << incomplete;
+    QTest::newRow("long") << sim::ReplyFault::Kind::Long << incomplete;
+}
+
+void StatusReportTest::faultyReplies()
+{
+    QFETCH(sim::ReplyFault::Kind, fault);
+    QFETCH(QString, message);
+    sim::LineOptions options;
+    options.devices.append(sim::DeviceConfig{5, 115200, 0x10});
+    options.replyFaults.insert(5, {fault, 0x84});
+    test::LineFixture f(options);
+    QVERIFY(f.started);
+    QVERIFY(!readStatusReport(*f.session, f.dialogs, "5"));
+    QCOMPARE(f.dialogs.texts(), QStringList{message});
+    QCOMPARE(f.dialogs.shown().last().icon, app::MessageIcon::Error);
     QVERIFY(!f.session->isOpen());
 }
 

@@ -145,9 +145,9 @@ void FaultRehearsalTest::operations()
     // the console has emptied its input to wait for it; late is past every limit.
     options.replyDelayMs = fault == Fault::Late ? 400 : 50;
     if (fault == Fault::Short)
-        options.replyFault = sim::ReplyFault::Short;
+        options.replyFaults.insert(1, {sim::ReplyFault::Kind::Short});
     if (fault == Fault::Long)
-        options.replyFault = sim::ReplyFault::Long;
+        options.replyFaults.insert(1, {sim::ReplyFault::Kind::Long});
     test::LineFixture f(options);
     QVERIFY(f.started);
     f.session->setPortListAttached(false); // as captionctl: the saved port stays

@@ -312,14 +312,19 @@ void VirtualDeviceTest::captionSimProgram()
                                        "A3C1A3C2")),
              0);
     session.closeQuietly();
-    QTest::qWait(100);
+    const auto logLines = [&log] {
+        QFile file(log);
+        return file.open(QIODevice::ReadOnly)
+                   ? QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts)
+                   : QStringList();
+    };
+    // The log line of the last frame is written once the frame is handled.
+    QTRY_COMPARE_WITH_TIMEOUT(logLines().size(), 3, 5000);
     sim.terminate();
     QVERIFY(sim.waitForFinished(5000));
     QCOMPARE(sim.exitStatus(), QProcess::NormalExit);
 
-    QFile file(log);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    const QStringList lines = logLines();
     QCOMPARE(lines.size(), 3);
     QVERIFY(lines.at(0).contains(QStringLiteral("9600 baud to 255: read address")));
     QVERIFY(lines.at(2).contains(QStringLiteral("scroll text replace large 4 bytes \"ＡＢ\"")));

@@ -1,0 +1,189 @@
+// Long texts compared whole with the files beside this one. To write them afresh on purpose:
+//   UPDATE_GOLDEN=1 build/bin/tst_golden
+// then review the difference like any other change.
+#include "cli/captionctl.h"
+#include "cli/help_text.h"
+#include "hex.h"
+#include "link/serial_port_line.h"
+#include "link/serial_session.h"
+#include "scripted_dialogs.h"
+#include "settings/status_report.h"
+#include "store/app_paths.h"
+#include "store/text_files.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QProcess>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace caption;
+using test::hex;
+
+namespace {
+
+QString goldenPath(const QString &name)
+{
+    return QStringLiteral(GOLDEN_DIR "/") + name;
+}
+
+// Compares line by line, so that a failure names the first line that differs.
+void compareWithGolden(const QString &name, const QString &actual)
+{
+    if (qEnvironmentVariableIsSet("UPDATE_GOLDEN")) {
+        QSaveFile file(goldenPath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(actual.toUtf8());
+        QVERIFY(file.commit());
+        return;
+    }
+    QFile file(goldenPath(name));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(goldenPath(name) + " is missing"));
+    const QString expected = QString::fromUtf8(file.readAll());
+    QCOMPARE(actual.split(QLatin1Char('\n')), expected.split(QLatin1Char('\n')));
+    QCOMPARE(actual, expected); // the line ends too
+}
+
+// A status block; everything not named is 0.
+QByteArray block(std::initializer_list<std::pair<int, int>> bytes)
+{
+    QByteArray b(39, '\0');
+    for (const auto &[offset, value] : bytes)
+        b[offset] = char(value);
+    return b;
+}
+
+const QStringList kCommands{"scroll",    "static-text",     "call-message",  "call-shortcut",
+                            "call-page", "display",         "display-items", "captions",
+                            "restart",   "delete-power-on", "baud"};
+
+} // namespace
+
+class GoldenTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void captionctlHelp_data();
+    void captionctlHelp();
+    void statusReports_data();
+    void statusReports();
+    void captionSimLog();
+};
+
+void GoldenTest::captionctlHelp_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("--help") << QStringList{"--help"} << "captionctl-help.txt";
+    for (const QString &command : kCommands)
+        QTest::newRow(qPrintable(command)) << QStringList{command, "--help"}
+                                           << QStringLiteral("captionctl-help-%1.txt").arg(command);
+}
+
+void GoldenTest::captionctlHelp()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, file);
+    QTemporaryDir dir;
+    QString out;
+    QString err;
+    QTextStream outStream(&out);
+    QTextStream errStream(&err);
+    QBuffer in;
+    in.open(QIODevice::ReadOnly);
+    const int exit = cli::runCaptionctl(QStringList{"--data-dir", dir.path()} + arguments,
+                                        outStream, errStream, in, dir.path());
+    outStream.flush();
+    QCOMPARE(exit, 0);
+    QCOMPARE(err, QString());
+    compareWithGolden(file, out);
+}
+
+void GoldenTest::statusReports_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("file");
+    // Nothing stored: no last operation (FFFF), every number 0.
+    QTest::newRow("empty device") << hex("000001") << block({{36, 0xFF}, {37, 0xFF}})
+                                  << "status-report-empty.txt";
+    // Endless scrolling, a brightness and display items without a line of their own, an
+    // invalid logo, the temporary page switched off, an odd message length.
+    QTest::newRow("odd values") << hex("000300")
+                                << QByteArray("\xD7\xD6"
+                                              "A",
+                                              3) +
+                                       block({{0, 26},
+                                              {2, 40},
+                                              {3, 9},
+                                              {4, 31},
+                                              {7, 9},
+                                              {9, 7},
+                                              {13, 0x01},
+                                              {14, 0x2C},
+                                              {19, 0x01},
+                                              {20, 0},
+                                              {21, 2},
+                                              {22, 0x02},
+                                              {23, 0x00},
+                                              {27, 0x9F},
+                                              {35, 1},
+                                              {36, 0x86},
+                                              {37, 4},
+                                              {38, 1}})
+                                << "status-report-odd.txt";
+}
+
+void GoldenTest::statusReports()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, file);
+    const std::optional<QString> text = settings::statusReportText("12", head, body);
+    QVERIFY(text);
+    compareWithGolden(file, *text);
+}
+
+void GoldenTest::captionSimLog()
+{
+    QTemporaryDir folder;
+    const QString link = folder.filePath(QStringLiteral("line"));
+    const QString log = folder.filePath(QStringLiteral("sim.log"));
+    QProcess sim;
+    sim.start(qEnvironmentVariable("CAPTION_SIM"),
+              {"--device", "7@9600:12", "--device", "8@115200", "--link", link, "--log", log});
+    QVERIFY(sim.waitForReadyRead(5000));
+
+    test::ScriptedDialogs dialogs;
+    const store::AppPaths paths(folder.path());
+    paths.ensureSaveFolder();
+    QVERIFY(store::writeText(paths.saveFile(QStringLiteral("ports.txt")),
+                             QStringLiteral("COM1=") + link));
+    link::SerialPortLine line;
+    link::SerialSession session(line, dialogs, paths);
+    session.setSettings(link::SerialSession::settingsFor(9600));
+    QCOMPARE(session.ensureOpen(), 0);
+    QCOMPARE(session.writeAndDrain(hex("5A5BFF120000")), 0);
+    QCOMPARE(session.readReplyHex(1, 150), QStringLiteral("07"));
+    QCOMPARE(session.writeAndDrain(hex("5A5BFF190002 0708")), 0);
+    QCOMPARE(session.writeAndDrain(hex("5A5BFF220000 000004 A3C1A3C2")), 0);
+    QCOMPARE(session.writeAndDrain(hex("5A5BFE15 0500")), 0);
+    session.closeQuietly();
+    const auto logLines = [&log] {
+        QFile file(log);
+        QStringList lines;
+        if (file.open(QIODevice::ReadOnly))
+            for (const QString &line : QString::fromUtf8(file.readAll()).split('\n'))
+                lines << line.mid(13); // without the time of day
+        return lines;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(logLines().size(), 5, 5000); // four frames and the last line end
+    sim.terminate();
+    QVERIFY(sim.waitForFinished(5000));
+    compareWithGolden(QStringLiteral("caption-sim-session.log"), logLines().join('\n'));
+}
+
+QTEST_GUILESS_MAIN(GoldenTest)
+#include "tst_golden.moc"
