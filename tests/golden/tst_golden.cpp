@@ -54,9 +54,10 @@ QByteArray block(std::initializer_list<std::pair<int, int>> bytes)
     return b;
 }
 
-const QStringList kCommands{"scroll",    "static-text",     "call-message",  "call-shortcut",
-                            "call-page", "display",         "display-items", "captions",
-                            "restart",   "delete-power-on", "baud"};
+const QStringList kCommands{
+    "scroll",        "static-text", "call-message",  "call-shortcut",   "call-page", "display",
+    "display-items", "captions",    "restart",       "delete-power-on", "baud",      "status",
+    "page-store",    "page-params", "scroll-params", "identify",        "scan"};
 
 } // namespace
 
