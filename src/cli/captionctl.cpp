@@ -7,6 +7,7 @@
 #include "cli/extra_commands.h"
 #include "cli/help_text.h"
 #include "cli/limited_input.h"
+#include "cli/panel_options.h"
 #include "cli/saved_rate.h"
 #include "cli/stream_dialogs.h"
 #include "cli/usage_error.h"
@@ -49,14 +50,6 @@ int number(const QString &text, int low, int high, const QString &what)
                              .arg(high)
                              .arg(text)};
     return value;
-}
-
-// A newline (LF or CR LF) is the console's CR LF.
-QString asTyped(const QString &text)
-{
-    QString t = text;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 }
 
 class Command
@@ -104,7 +97,7 @@ public:
         setUp();
         if (isExtraCommand(m_command))
             return runExtraCommand(m_command, {*m_session, *m_dialogs, m_out, m_parser,
-                                               m_addressing, *m_paths, m_dryRun});
+                                               m_addressing, *m_paths, m_input, m_dryRun});
         const bool sent = dispatch();
         if (sent)
             return m_unrecorded ? Exit::NotRecorded : Exit::Sent;

@@ -3,6 +3,7 @@
 #include "link/addressing.h"
 
 class QCommandLineParser;
+class QIODevice;
 class QTextStream;
 
 namespace caption::link {
@@ -26,6 +27,7 @@ struct CommandContext
     const QCommandLineParser &parser;
     const link::AddressingChoice &addressing;
     const store::AppPaths &paths;
+    QIODevice &input; // standard input, for TEXT "-"
     bool dryRun = false;
 };
 

@@ -1,8 +1,11 @@
 #include "cli/extra_commands.h"
 
 #include "cli/device_reads.h"
+#include "cli/message_store_command.h"
 #include "cli/page_store_command.h"
 #include "cli/scroll_params_command.h"
+#include "cli/shortcut_store_command.h"
+#include "cli/write_address_command.h"
 
 #include <functional>
 
@@ -35,6 +38,9 @@ const QList<ExtraCommand> &commands()
         {"scroll-params", scrollParamsOptions(), scrollParamsHelp(), runScrollParams},
         {"page-store", pageStoreOptions(), pageStoreHelp(), runPageStore},
         {"page-params", pageParamsOptions(), pageParamsHelp(), runPageParams},
+        {"message-store", messageStoreOptions(), messageStoreHelp(), runMessageStore},
+        {"shortcut-store", shortcutStoreOptions(), shortcutStoreHelp(), runShortcutStore},
+        {"write-address", {}, writeAddressHelp(), runWriteAddress},
     };
     return list;
 }

@@ -55,6 +55,9 @@ COMMANDS
     status             指定设备当前字幕信息 / read one device's status (0x84; --json)
     page-store         下载静止图文/台标 / store a page, the logo or the temporary page (0x88)
     page-params        修改参数 / change a stored page's display parameters (0x8B)
+    message-store      下载图文短信 / store a picture message from text or a picture (0x81)
+    shortcut-store     保存组合快捷 / store a combination shortcut (0x80)
+    write-address NEW  修改设备地址（先询问）/ write a device's address (asks first; 0x11)
     scroll-params      滚动参数设置 / set the scroll parameters (0x20; --save: GDCS.txt)
     identify           读出设备参数 / read the rate, address and version (--json)
     scan               扫描连接的设备 / which devices of --to book|queue answer (--json)
@@ -79,6 +82,8 @@ EXAMPLES
     captionctl --port COM1 scroll --close-after 30 "今晚八点 新闻联播"
     echo "停电通知" | captionctl --to book scroll -
     captionctl --dry-run --to queue:3,7 call-message --large 3
+    captionctl message-store --large 3 "天气预报"
+    captionctl shortcut-store 2 "text:今日提示" message:3
 )");
 }
 

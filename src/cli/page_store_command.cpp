@@ -3,6 +3,7 @@
 #include "base/number_fields.h"
 #include "cli/captionctl.h"
 #include "cli/command_context.h"
+#include "cli/panel_options.h"
 #include "cli/stream_dialogs.h"
 #include "cli/usage_error.h"
 #include "convert/selector_lists.h"
@@ -10,40 +11,17 @@
 #include "publish/panel_lists.h"
 #include "publish/send_dispatch.h"
 #include "publish/static_picture.h"
+#include "convert/text_layout.h"
+#include "store/slot_records.h"
 #include "store/app_paths.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QTemporaryDir>
 
 namespace caption::cli {
 
 namespace {
-
-QCommandLineOption valueOption(const char *name, const char *value)
-{
-    return QCommandLineOption(QLatin1String(name), QString(), QLatin1String(value));
-}
-
-int listPosition(const QCommandLineParser &parser, const char *name, const QStringList &items,
-                 int fallback)
-{
-    // Only options given: a command without this one must not ask the parser about it.
-    if (!parser.optionNames().contains(QLatin1String(name)))
-        return fallback;
-    const QString text = parser.value(QLatin1String(name));
-    if (text.isEmpty())
-        return fallback;
-    bool isNumber = false;
-    const int position = text.toInt(&isNumber);
-    if (!isNumber || position < 0 || position >= items.size())
-        throw UsageError{QStringLiteral("--%1 must be a list position 0-%2, not \"%3\"")
-                             .arg(QLatin1String(name))
-                             .arg(items.size() - 1)
-                             .arg(text)};
-    return position;
-}
 
 // LOCATION: 1-12, logo or temporary; the save location byte.
 int location(const QString &text)
@@ -62,12 +40,13 @@ int location(const QString &text)
 }
 
 // The field values the panel reads before a download; nothing when a check refused (shown).
-std::optional<publish::PictureDownload> download(const CommandContext &c, int where)
+std::optional<publish::PictureDownload> download(const CommandContext &c, int where,
+                                                 base::PositionField field)
 {
     const QString positionText =
         c.parser.isSet("position") ? c.parser.value("position") : QStringLiteral("150");
     const base::FieldCheck position = base::requireValue(
-        base::checkVerticalPosition(positionText, base::PositionField::StaticPanel),
+        base::checkVerticalPosition(positionText, field),
         base::FieldMessages::PositionRequired);
     if (position.refused()) {
         c.dialogs.showMessage(position.message, base::FieldMessages::ErrorTitle,
@@ -75,55 +54,53 @@ std::optional<publish::PictureDownload> download(const CommandContext &c, int wh
         return std::nullopt;
     }
     publish::PictureDownload d;
-    d.params = {listPosition(c.parser, "spacing", publish::lineSpacingItems(),
+    d.params = {listPosition(c, "spacing", publish::lineSpacingItems(),
                              publish::kDefaultLineSpacing),
-                listPosition(c.parser, "offset", publish::horizontalOffsetItems(),
+                listPosition(c, "offset", publish::horizontalOffsetItems(),
                              publish::kDefaultHorizontalOffset),
                 *position.value,
-                listPosition(c.parser, "background", publish::backgroundItems(),
+                listPosition(c, "background", publish::backgroundItems(),
                              publish::kDefaultBackground),
-                listPosition(c.parser, "brightness", publish::brightnessItems(),
+                listPosition(c, "brightness", publish::brightnessItems(),
                              publish::kDefaultBrightness)};
     d.location = where;
     d.startUp = c.parser.optionNames().contains(QStringLiteral("power-on"));
     return d;
 }
 
-// The panel's font: the one given, else the first Chinese family of the system's list.
-QString fontFamily(const CommandContext &c)
-{
-    if (c.parser.isSet("font"))
-        return c.parser.value("font");
-    const QStringList families = convert::orderFontFamilies(QFontDatabase::families());
-    const int first = convert::firstChineseFamily(families);
-    return families.value(first);
-}
-
-std::optional<convert::BlockStyle> blockStyle(const CommandContext &c, int lineSpacing)
+// The dot size through the static panel's check, or send mode 6's for the temporary page.
+std::optional<convert::BlockStyle> blockStyle(const CommandContext &c, int lineSpacing,
+                                              base::DotSizeField field)
 {
     const QString sizeText = c.parser.isSet("size") ? c.parser.value("size") : QStringLiteral("32");
-    const base::FieldCheck size =
-        base::requireValue(base::checkDotSize(sizeText, base::DotSizeField::StaticPanel),
-                           base::FieldMessages::DotSizeRequired);
+    const base::FieldCheck size = base::requireValue(base::checkDotSize(sizeText, field),
+                                                     base::FieldMessages::DotSizeRequired);
     if (size.refused()) {
         c.dialogs.showMessage(size.message, base::FieldMessages::ErrorTitle,
                               app::MessageIcon::Error);
         return std::nullopt;
     }
     convert::BlockStyle style;
-    style.fontName = fontFamily(c);
+    style.fontName = fontFamily(c, convert::firstChineseFamily);
     style.em = *size.value;
     style.bold = c.parser.isSet("bold");
     style.lineSpacing = lineSpacing;
-    style.extraHeight = listPosition(c.parser, "extra-height", convert::extraHeightItems(), 0);
+    style.extraHeight = listPosition(c, "extra-height", convert::extraHeightItems(), 0);
     style.verticalShift = convert::shiftValue(listPosition(
-        c.parser, "vertical-shift", convert::verticalShiftItems(), convert::kShiftOrigin));
+        c, "vertical-shift", convert::verticalShiftItems(), convert::kShiftOrigin));
     return style;
 }
 
-int failed(const CommandContext &c)
+// "文字横排" or "文字纵排": the typed lines, or their columns as the box then shows them.
+QString laidOut(const CommandContext &c, const QString &text)
 {
-    return c.session.lastCommError() != 0 ? Exit::PortError : Exit::Refused;
+    const QString layout = c.parser.value("layout");
+    if (layout.isEmpty() || layout == QLatin1String("horizontal"))
+        return text;
+    if (layout != QLatin1String("vertical"))
+        throw UsageError{
+            QStringLiteral("--layout must be horizontal or vertical, not \"%1\"").arg(layout)};
+    return convert::toVerticalLayout(text.split(QStringLiteral("\r\n")));
 }
 
 // The temporary page goes as the send panel's modes 6 and 7 send it.
@@ -136,19 +113,21 @@ int temporary(const CommandContext &c, const store::AppPaths &paths,
     if (text.isNull()) {
         f.mode = 7;
     } else {
-        const std::optional<convert::BlockStyle> style = blockStyle(c, d.params.lineSpacing);
+        const std::optional<convert::BlockStyle> style =
+            blockStyle(c, d.params.lineSpacing, base::DotSizeField::SendPanel);
         if (!style)
             return Exit::Refused;
         f.mode = 6;
-        f.composeText = text;
+        f.composeText = laidOut(c, text);
+        f.horizontal = f.composeText == text;
         f.dotSizeText = QString::number(style->em);
-        f.renderLines = text.split(QStringLiteral("\r\n"));
+        f.renderLines = f.composeText.split(QStringLiteral("\r\n"));
         f.blockStyle = *style;
     }
     const publish::SendResult result =
         publish::dispatchSend(c.session, c.dialogs, &paths, c.addressing, f);
     if (!result.sent)
-        return failed(c);
+        return notSentStatus(c);
     if (result.recordFailed) {
         c.out.flush();
         c.dialogs.showMessage(
@@ -168,7 +147,8 @@ QList<QCommandLineOption> pageStoreOptions()
             valueOption("brightness", "n"),   valueOption("spacing", "n"),
             valueOption("font", "family"),    valueOption("size", "dots"),
             valueOption("extra-height", "n"), valueOption("vertical-shift", "n"),
-            QCommandLineOption("bold"),       QCommandLineOption("power-on")};
+            valueOption("layout", "how"),     QCommandLineOption("bold"),
+            QCommandLineOption("power-on")};
 }
 
 QString pageStoreHelp()
@@ -177,7 +157,7 @@ QString pageStoreHelp()
         R"(captionctl page-store LOCATION (TEXT | --picture FILE) [--offset N] [--position N]
                       [--background N] [--brightness N] [--power-on]
                       [--font FAMILY] [--size DOTS] [--bold] [--spacing N]
-                      [--extra-height N] [--vertical-shift N]
+                      [--extra-height N] [--vertical-shift N] [--layout HOW]
 
     编辑静止图文台标：把文字（“字符下载”）或图片文件（“下载图片”）下载到 LOCATION：
     图文 1-12、logo（台标/角标）或 temporary（临时显示，按发送模式 6 / 7 发送）。
@@ -199,12 +179,19 @@ QString pageStoreHelp()
     --spacing N        行距 0-16（默认 5）/ line spacing
     --extra-height N   增高（默认 0）/ extra height list position
     --vertical-shift N 字符垂直调整列表位置（默认 20 = 0）/ vertical shift list position
+    --layout HOW       horizontal（文字横排，默认）或 vertical（文字纵排：每行成一列，
+                       第一行在右）/ horizontal (default) or vertical: each line a column,
+                       the first on the right
+
+    temporary 按发送模式 6 / 7 的字段检查（点阵上限 360*360，垂直位置的提示）。
+    temporary is checked as send modes 6 and 7 check it (dot size up to 360*360).
 
     TEXT 为 "-" 时从标准输入读取；以 "-" 开头的文字前加 "--"。
     TEXT "-" reads standard input; a TEXT beginning with "-" needs "--" before it.
 
     退出状态 / exit status: 0 已下载 / downloaded;  1 被拒绝 / refused;  2 串口错误 /
-    port error;  64 用法错误 / usage.
+    port error;  4 已下载但记录未写入 / downloaded, but the record could not be written;
+    64 用法错误 / usage.
 )");
 }
 
@@ -215,34 +202,36 @@ int runPageStore(const CommandContext &c)
     if (args.size() != (picture ? 1 : 2))
         throw UsageError{QStringLiteral("page-store takes LOCATION and TEXT or --picture FILE")};
     const int where = location(args.first());
-    QString text;
-    if (!picture) {
-        text = args.at(1);
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    } else {
+    const bool isTemporary = where == publish::SaveLocation::Temporary;
+    const QString text = picture ? QString() : typedText(c, args.at(1));
+    if (picture)
         c.dialogs.setChosenFile(QFileInfo(c.parser.value("picture")).absoluteFilePath());
-    }
-    const std::optional<publish::PictureDownload> d = download(c, where);
+    const std::optional<publish::PictureDownload> d =
+        download(c, where,
+                 isTemporary ? base::PositionField::SendPanel : base::PositionField::StaticPanel);
     if (!d)
         return Exit::Refused;
-    // A dry run sends the same frames and keeps its records out of the program folder.
     const QTemporaryDir scratch;
-    const store::AppPaths paths = c.dryRun ? store::AppPaths(scratch.path()) : c.paths;
-    if (where == publish::SaveLocation::Temporary)
-        return temporary(c, paths, *d, picture ? QString() : text);
+    const store::AppPaths paths = recordPaths(c, scratch.path());
+    if (isTemporary)
+        return temporary(c, paths, *d, text);
 
     bool sent = false;
+    std::optional<store::SlotList> recorded;
     if (picture) {
-        publish::downloadPictureFile(c.session, c.dialogs, paths, c.addressing, *d, &sent);
+        recorded =
+            publish::downloadPictureFile(c.session, c.dialogs, paths, c.addressing, *d, &sent);
     } else {
-        const std::optional<convert::BlockStyle> style = blockStyle(c, d->params.lineSpacing);
+        const std::optional<convert::BlockStyle> style =
+            blockStyle(c, d->params.lineSpacing, base::DotSizeField::StaticPanel);
         if (!style)
             return Exit::Refused;
-        publish::downloadTextPicture(c.session, c.dialogs, paths, c.addressing, text,
-                                     text.split(QStringLiteral("\r\n")), *style, *d, &sent);
+        const QString shown = laidOut(c, text);
+        recorded = publish::downloadTextPicture(c.session, c.dialogs, paths, c.addressing, shown,
+                                                shown.split(QStringLiteral("\r\n")), *style, *d,
+                                                &sent);
     }
-    return sent ? Exit::Sent : failed(c);
+    return sent ? storedStatus(c, paths, recorded, store::kStaticPictures) : notSentStatus(c);
 }
 
 QList<QCommandLineOption> pageParamsOptions()
@@ -282,12 +271,12 @@ int runPageParams(const CommandContext &c)
     if (args.size() != 1)
         throw UsageError{QStringLiteral("page-params takes LOCATION")};
     const int where = location(args.first());
-    std::optional<publish::PictureDownload> d = download(c, where);
+    std::optional<publish::PictureDownload> d = download(c, where, base::PositionField::StaticPanel);
     if (!d)
         return Exit::Refused;
     d->save = !c.parser.isSet("no-save");
     return publish::changeDisplayParams(c.session, c.dialogs, c.addressing, *d) ? Exit::Sent
-                                                                                : failed(c);
+                                                                                : notSentStatus(c);
 }
 
 } // namespace caption::cli

@@ -71,4 +71,12 @@ int firstChineseFamily(const QStringList &families)
     return found == families.cend() ? 0 : int(found - families.cbegin());
 }
 
+int messageFontFamily(const QStringList &families)
+{
+    constexpr int preferred = 50;
+    if (families.size() > preferred && drawsChinese(families.at(preferred)))
+        return preferred;
+    return firstChineseFamily(families);
+}
+
 } // namespace caption::convert

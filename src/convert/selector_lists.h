@@ -26,6 +26,9 @@ QStringList orderFontFamilies(const QStringList &systemOrder);
 // The position of the first family that can draw Simplified Chinese; 0 when none can, -1 for
 // an empty list. The font lists start there when nothing was saved.
 int firstChineseFamily(const QStringList &families);
+// Where the picture-message font list starts: the 51st family, as always, when there is one
+// that can draw Chinese; else as firstChineseFamily.
+int messageFontFamily(const QStringList &families);
 // Whether a family can draw Simplified Chinese.
 bool drawsChinese(const QString &family);
 

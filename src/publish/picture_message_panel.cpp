@@ -15,8 +15,6 @@ namespace caption::publish {
 
 namespace {
 
-constexpr int kPreferredFont = 50;
-
 QComboBox *labelled(QWidget *parent, const QString &name, const QString &label, int left, int top)
 {
     auto *caption = new QLabel(label, parent);
@@ -77,10 +75,7 @@ void PictureMessagePanel::setFontFamilies(const QStringList &families)
 {
     m_font->clear();
     m_font->addItems(families);
-    // The 51st family, as always, when there is one that can draw Chinese.
-    const bool preferred =
-        families.size() > kPreferredFont && convert::drawsChinese(families.at(kPreferredFont));
-    m_font->setCurrentIndex(preferred ? kPreferredFont : convert::firstChineseFamily(families));
+    m_font->setCurrentIndex(convert::messageFontFamily(families));
 }
 
 void PictureMessagePanel::setAdjustListsEnabled(bool enabled)

@@ -1,0 +1,122 @@
+#include "cli/message_store_command.h"
+
+#include "app/startup_files.h"
+#include "cli/command_context.h"
+#include "cli/panel_options.h"
+#include "cli/stream_dialogs.h"
+#include "cli/usage_error.h"
+#include "convert/selector_lists.h"
+#include "publish/picture_messages.h"
+#include "store/app_paths.h"
+#include "store/slot_records.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace caption::cli {
+
+namespace {
+
+int slotNumber(const QString &text)
+{
+    bool isNumber = false;
+    const int slot = text.toInt(&isNumber);
+    if (!isNumber || slot < 1 || slot > 30)
+        throw UsageError{QStringLiteral("SLOT must be a number 1-30, not \"%1\"").arg(text)};
+    return slot;
+}
+
+// "字符垂直调整" and "缩放": the console greys them at "原形" unless the model is VX32.
+convert::StripStyle stripStyle(const CommandContext &c, int size)
+{
+    convert::StripStyle style;
+    style.fontName = fontFamily(c, convert::messageFontFamily);
+    style.cell = size == 0 ? publish::kLargeCell : publish::kSmallCell;
+    style.bold = c.parser.isSet("bold");
+    const int shift =
+        listPosition(c, "vertical-shift", convert::verticalShiftItems(), convert::kShiftOrigin);
+    const int zoom = listPosition(c, "zoom", convert::zoomItems(), convert::kShiftOrigin);
+    const bool adjustable = app::readDeviceModel(c.paths) == app::DeviceModel::VX32;
+    if (!adjustable && (shift != convert::kShiftOrigin || zoom != convert::kShiftOrigin))
+        throw UsageError{QStringLiteral("--vertical-shift and --zoom are for the device model "
+                                        "VX32 (xinghao.txt \"0\"); other models keep 20 (原形)")};
+    style.verticalShift = convert::shiftValue(shift);
+    style.zoom = convert::shiftValue(zoom);
+    return style;
+}
+
+} // namespace
+
+QList<QCommandLineOption> messageStoreOptions()
+{
+    return {QCommandLineOption("large"),        QCommandLineOption("small"),
+            valueOption("picture", "file"),     valueOption("font", "family"),
+            QCommandLineOption("bold"),         valueOption("vertical-shift", "n"),
+            valueOption("zoom", "n"),           QCommandLineOption("no-show")};
+}
+
+QString messageStoreHelp()
+{
+    return QStringLiteral(
+        R"(captionctl message-store --large|--small SLOT (TEXT | --picture FILE)
+                         [--font FAMILY] [--bold] [--vertical-shift N] [--zoom N]
+                         [--no-show]
+
+    编辑滚动图文短信：把文字（“下载字符”）或图片文件（“下载图片”）下载到大号或小号
+    图文短信第 SLOT 条（1-30），记入 DXD（大号）或 DXX（小号），之后可用 call-message
+    调用。0x81。
+    Draws TEXT in a font ("下载字符") or fits a picture file ("下载图片") into large or
+    small picture message SLOT (1-30), recorded in DXD (large) or DXX (small); call it
+    with call-message. 0x81.
+
+    --large | --small  字符大小：大号（48 点，最多 41 字）或小号（32 点，最多 94 字）
+                       size: large (48-dot cells, at most 41) or small (32, at most 94)
+    --picture FILE     图片文件（bmp gif jpg ico png），高度适配为一个字 / a picture file,
+                       fitted to one cell high
+    --font FAMILY      字体（默认如控制台：第 51 个字体，或第一个中文字体）/ font family
+                       (default as the panel: the 51st family, else the first Chinese one)
+    --bold             粗体 / bold
+    --vertical-shift N 字符垂直调整，列表位置 0-40（默认 20 = 原形；仅 VX32）
+                       vertical adjust list position (default 20, as drawn; VX32 only)
+    --zoom N           缩放，列表位置 0-40（默认 20 = 原形；仅 VX32）/ zoom list
+                       position (default 20; VX32 only, as xinghao.txt says)
+    --no-show          不勾选“下载完毕立即显示”/ do not show it once stored
+
+    TEXT 为 "-" 时从标准输入读取；以 "-" 开头的文字前加 "--"。
+    TEXT "-" reads standard input; a TEXT beginning with "-" needs "--" before it.
+    --dry-run 打印两次写入，不写记录 / prints both writes and records nothing.
+
+    退出状态 / exit status: 0 已下载 / stored;  1 被拒绝 / refused;  2 串口错误 /
+    port error;  4 已下载但记录未写入 / stored, but the record could not be written;
+    64 用法错误 / usage.
+)");
+}
+
+int runMessageStore(const CommandContext &c)
+{
+    if (c.parser.isSet("large") == c.parser.isSet("small"))
+        throw UsageError{QStringLiteral("message-store takes --large or --small")};
+    const QStringList args = c.parser.positionalArguments();
+    const bool picture = c.parser.isSet("picture");
+    if (args.size() != (picture ? 1 : 2))
+        throw UsageError{QStringLiteral("message-store takes SLOT and TEXT or --picture FILE")};
+    const publish::MessageDownload download{c.parser.isSet("small") ? 1 : 0,
+                                            slotNumber(args.first()), !c.parser.isSet("no-show")};
+    const store::SlotRecordFile &file =
+        download.size == 0 ? store::kLargeMessages : store::kSmallMessages;
+    const QTemporaryDir scratch;
+    const store::AppPaths paths = recordPaths(c, scratch.path());
+    if (picture) {
+        c.dialogs.setChosenFile(QFileInfo(c.parser.value("picture")).absoluteFilePath());
+        const std::optional<store::SlotList> recorded = publish::downloadPictureMessage(
+            c.session, c.dialogs, paths, c.addressing, download);
+        return recorded ? storedStatus(c, paths, recorded, file) : notSentStatus(c);
+    }
+    const QString text = typedText(c, args.at(1));
+    const publish::TextMessageResult result = publish::downloadTextMessage(
+        c.session, c.dialogs, paths, c.addressing, text, stripStyle(c, download.size), download);
+    return result.recorded ? storedStatus(c, paths, result.recorded, file) : notSentStatus(c);
+}
+
+} // namespace caption::cli

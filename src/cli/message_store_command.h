@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QCommandLineOption>
+#include <QList>
+
+namespace caption::cli {
+
+struct CommandContext;
+
+// message-store: the picture-message panel's "下载字符" and "下载图片".
+QList<QCommandLineOption> messageStoreOptions();
+QString messageStoreHelp();
+int runMessageStore(const CommandContext &context);
+
+} // namespace caption::cli

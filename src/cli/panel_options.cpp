@@ -1,0 +1,105 @@
+#include "cli/panel_options.h"
+
+#include "cli/captionctl.h"
+#include "cli/command_context.h"
+#include "cli/limited_input.h"
+#include "cli/stream_dialogs.h"
+#include "cli/usage_error.h"
+#include "convert/selector_lists.h"
+#include "link/serial_session.h"
+#include "publish/send_dispatch.h"
+#include "store/app_paths.h"
+#include "store/slot_records.h"
+
+#include <QCommandLineParser>
+#include <QFontDatabase>
+
+namespace caption::cli {
+
+namespace {
+
+// Far more than any panel can draw in one picture; a longer standard input is refused unread.
+constexpr int kMaxStoredCharacters = 20000;
+
+} // namespace
+
+QCommandLineOption valueOption(const char *name, const char *value)
+{
+    return QCommandLineOption(QLatin1String(name), QString(), QLatin1String(value));
+}
+
+int listPosition(const CommandContext &c, const char *name, const QStringList &items, int fallback)
+{
+    // Only options the command has: asking the parser about another one is a fault.
+    if (!c.parser.optionNames().contains(QLatin1String(name)))
+        return fallback;
+    const QString text = c.parser.value(QLatin1String(name));
+    if (text.isEmpty())
+        return fallback;
+    bool isNumber = false;
+    const int position = text.toInt(&isNumber);
+    if (!isNumber || position < 0 || position >= items.size())
+        throw UsageError{QStringLiteral("--%1 must be a list position 0-%2, not \"%3\"")
+                             .arg(QLatin1String(name))
+                             .arg(items.size() - 1)
+                             .arg(text)};
+    return position;
+}
+
+QString fontFamily(const CommandContext &c, int (*defaultPosition)(const QStringList &))
+{
+    const QStringList families = convert::orderFontFamilies(QFontDatabase::families());
+    if (!c.parser.isSet("font"))
+        return families.value(defaultPosition(families));
+    // The panel's list holds the installed families only.
+    const QString family = c.parser.value("font");
+    if (!families.contains(family))
+        throw UsageError{QStringLiteral("--font \"%1\" is not an installed font family "
+                                        "(fc-list : family lists them)")
+                             .arg(family)};
+    return family;
+}
+
+QString asTyped(const QString &text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
+QString typedText(const CommandContext &c, const QString &argument)
+{
+    if (argument != QLatin1String("-"))
+        return asTyped(argument);
+    const QString text = readTextUpToLimit(c.input, kMaxStoredCharacters);
+    if (publish::scrollCharacterCount(text) > kMaxStoredCharacters)
+        throw UsageError{QStringLiteral("TEXT from standard input is longer than %1 characters")
+                             .arg(kMaxStoredCharacters)};
+    return asTyped(text);
+}
+
+store::AppPaths recordPaths(const CommandContext &c, const QString &scratch)
+{
+    if (!c.dryRun)
+        return c.paths;
+    const store::AppPaths paths(scratch);
+    (void)paths.ensureSaveFolder();
+    return paths;
+}
+
+int notSentStatus(const CommandContext &c)
+{
+    return c.session.lastCommError() != 0 ? Exit::PortError : Exit::Refused;
+}
+
+int storedStatus(const CommandContext &c, const store::AppPaths &paths,
+                 const std::optional<store::SlotList> &recorded, const store::SlotRecordFile &file)
+{
+    if (!recorded || recorded->saved)
+        return Exit::Sent;
+    c.dialogs.showMessage(notRecordedMessage(paths.saveFile(file.name + QStringLiteral(".TXT"))),
+                          {}, app::MessageIcon::Error);
+    return Exit::NotRecorded;
+}
+
+} // namespace caption::cli
