@@ -1,0 +1,80 @@
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The programs as a script runs them: a rate change followed by the next command, against
+// caption-sim.
+class CaptionctlRateTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void nextCommandUsesTheNewRate();
+};
+
+namespace {
+
+struct Finished
+{
+    int exit = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Finished captionctl(const QString &data, const QString &port, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(qEnvironmentVariable("CAPTIONCTL"),
+                  QStringList{"--data-dir", data, "--port", port} + arguments);
+    Finished finished;
+    if (!process.waitForFinished(30000))
+        return finished;
+    finished.exit = process.exitCode();
+    finished.out = process.readAllStandardOutput();
+    finished.err = process.readAllStandardError();
+    return finished;
+}
+
+} // namespace
+
+void CaptionctlRateTest::nextCommandUsesTheNewRate()
+{
+    QTemporaryDir dir;
+    const QString link = dir.filePath("line");
+    const QString log = dir.filePath("sim.log");
+    QProcess sim;
+    sim.start(qEnvironmentVariable("CAPTION_SIM"),
+              {"--device", "1@115200:12", "--link", link, "--log", log});
+    QVERIFY(sim.waitForReadyRead(5000));
+    const QString data = dir.filePath("data");
+
+    // The devices move to 9600 and the choice is saved, as the console saves it.
+    const Finished baud = captionctl(data, link, {"baud", "3"});
+    QVERIFY2(baud.exit == 0, baud.err.constData());
+    QFile saved(data + "/savefiles/BTL.TXT");
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), QByteArray("3"));
+
+    // Without --baud both commands take the saved rate: the device hears the text and
+    // answers the status read with it.
+    const Finished scroll = captionctl(data, link, {"scroll", "AB"});
+    QVERIFY2(scroll.exit == 0, scroll.err.constData());
+    const Finished status = captionctl(data, link, {"--to", "1", "status", "--json"});
+    QVERIFY2(status.exit == 0, status.err.constData());
+    const QJsonObject json = QJsonDocument::fromJson(status.out).object();
+    QCOMPARE(json.value("message").toString(), QStringLiteral("ＡＢ"));
+
+    sim.terminate();
+    QVERIFY(sim.waitForFinished(5000));
+    QFile lines(log);
+    QVERIFY(lines.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(lines.readAll());
+    QVERIFY2(!logged.contains("ignored at this rate"), qPrintable(logged));
+}
+
+QTEST_GUILESS_MAIN(CaptionctlRateTest)
+#include "tst_captionctl_rate.moc"
