@@ -2,6 +2,7 @@
 
 #include "cli/captionctl.h"
 #include "cli/command_context.h"
+#include "cli/panel_options.h"
 #include "cli/stream_dialogs.h"
 #include "cli/usage_error.h"
 #include "link/serial_session.h"
@@ -89,7 +90,8 @@ QString scrollParamsHelp()
     --dry-run 打印两帧，不写 GDCS.txt / prints both frames and writes no GDCS.txt.
 
     退出状态 / exit status: 0 已发送 / sent;  1 被拒绝 / refused;  2 串口错误 /
-    port error;  64 用法错误 / usage.
+    port error;  4 已发送但 GDCS.txt 未写入 / sent, but GDCS.txt could not be written;
+    64 用法错误 / usage.
 )");
 }
 
@@ -107,10 +109,15 @@ int runScrollParams(const CommandContext &c)
     params.save = c.parser.isSet("save");
     // A dry run sends the same frames and keeps GDCS.txt out of the program folder.
     const QTemporaryDir scratch;
-    const store::AppPaths paths = c.dryRun ? store::AppPaths(scratch.path()) : c.paths;
-    if (settings::applyScrollParams(c.session, c.dialogs, paths, c.addressing, params))
+    const store::AppPaths paths = recordPaths(c, scratch.path());
+    bool saved = true;
+    if (!settings::applyScrollParams(c.session, c.dialogs, paths, c.addressing, params, &saved))
+        return notSentStatus(c);
+    if (saved)
         return Exit::Sent;
-    return c.session.lastCommError() != 0 ? Exit::PortError : Exit::Refused;
+    c.dialogs.showMessage(notRecordedMessage(paths.saveFile(QStringLiteral("GDCS.txt"))), {},
+                          app::MessageIcon::Error);
+    return Exit::NotRecorded;
 }
 
 } // namespace caption::cli

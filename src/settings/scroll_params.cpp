@@ -161,7 +161,7 @@ std::optional<QString> checkCycleInterval(const QString &text)
 }
 
 bool applyScrollParams(SerialSession &session, app::Dialogs &dialogs, const store::AppPaths &paths,
-                       const AddressingChoice &addressing, const ScrollParams &params)
+                       const AddressingChoice &addressing, const ScrollParams &params, bool *saved)
 {
     // Nothing is written or sent for a value the field checks refuse.
     const base::FieldCheck position = base::requireValue(
@@ -182,8 +182,9 @@ bool applyScrollParams(SerialSession &session, app::Dialogs &dialogs, const stor
         session.showCommError(code);
         return false;
     }
-    if (params.save)
-        (void)store::writeText(paths.saveFile(kGdcsFile), gdcsText(params));
+    const bool written = !params.save || store::writeText(paths.saveFile(kGdcsFile), gdcsText(params));
+    if (saved)
+        *saved = written;
     const QList<QByteArray> writes = scrollParamsWrites(*target, params);
     // The parameters follow the envelope with no drain between them.
     int code = session.writeFrame(writes.first());

@@ -65,9 +65,10 @@ QList<QByteArray> scrollParamsWrites(const link::AddressTarget &target, const Sc
 std::optional<QString> checkVerticalPosition(const QString &text);
 std::optional<QString> checkCycleInterval(const QString &text);
 
-// "设置参数": validates, resolves the addressing, saves GDCS.txt when asked, sends.
+// "设置参数": validates, resolves the addressing, saves GDCS.txt when asked, sends. *saved
+// (when given) tells whether GDCS.txt was written as asked.
 bool applyScrollParams(link::SerialSession &session, app::Dialogs &dialogs,
                        const store::AppPaths &paths, const link::AddressingChoice &addressing,
-                       const ScrollParams &params);
+                       const ScrollParams &params, bool *saved = nullptr);
 
 } // namespace caption::settings

@@ -44,9 +44,9 @@ QString slotLine(const store::AppPaths &paths, const store::SlotRecordFile &file
 }
 
 // A folder where the record file should be: the record cannot be written.
-bool blockRecord(const store::AppPaths &paths, const QString &name)
+bool blockRecord(const store::AppPaths &paths, const QString &file)
 {
-    return QDir(paths.saveFolder()).mkpath(name + QStringLiteral(".TXT"));
+    return QDir(paths.saveFolder()).mkpath(file);
 }
 
 } // namespace
@@ -73,6 +73,8 @@ private slots:
     void pageTextRefusals();
     void unwritableRecord_data();
     void unwritableRecord();
+    void textFromStandardInput_data();
+    void textFromStandardInput();
     void writeAddress_data();
     void writeAddress();
     void writeAddressRefusals_data();
@@ -391,14 +393,19 @@ void CaptionctlSlotsTest::unwritableRecord_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("record");
     QTest::addColumn<QString>("notice"); // what the operation said before the record failed
-    QTest::newRow("message-store") << QStringList{"message-store", "--small", "4", "中"} << "DXX"
-                                   << "操作完成！";
+    QTest::newRow("message-store") << QStringList{"message-store", "--small", "4", "中"}
+                                   << "DXX.TXT" << "操作完成！";
     QTest::newRow("shortcut-store")
-        << QStringList{"shortcut-store", "4", "message:2"} << "ZhKj16" << "OK！";
-    QTest::newRow("page-store text") << QStringList{"page-store", "4", "中文"} << "JzPic"
+        << QStringList{"shortcut-store", "4", "message:2"} << "ZhKj16.TXT" << "OK！";
+    QTest::newRow("page-store text") << QStringList{"page-store", "4", "中文"} << "JzPic.TXT"
                                      << "下载完毕！";
-    QTest::newRow("page-store picture") << QStringList{"page-store", "4", "--picture"} << "JzPic"
-                                        << "下载完毕！";
+    QTest::newRow("page-store picture")
+        << QStringList{"page-store", "4", "--picture"} << "JzPic.TXT" << "下载完毕！";
+    QTest::newRow("page-store temporary")
+        << QStringList{"page-store", "temporary", "中文"} << "Fs_User_JzChar.TXT"
+        << "静止-自定义字体，发送完毕！";
+    QTest::newRow("scroll-params --save")
+        << QStringList{"scroll-params", "--save"} << "GDCS.txt" << QString();
 }
 
 void CaptionctlSlotsTest::unwritableRecord()
@@ -416,9 +423,35 @@ void CaptionctlSlotsTest::unwritableRecord()
         runCaptionctl(QStringList{"--port", f.line->portPath()} + arguments, f.folder.path());
     QCOMPARE(run.exit, 4);
     const QStringList said = run.err.trimmed().split('\n');
-    QVERIFY(said.contains(notice));
-    QCOMPARE(said.last(), cli::notRecordedMessage(f.paths.saveFile(record + ".TXT")));
+    QVERIFY(notice.isEmpty() || said.contains(notice));
+    QCOMPARE(said.last(), cli::notRecordedMessage(f.paths.saveFile(record)));
     QVERIFY(received(f).size() > 0);
+}
+
+void CaptionctlSlotsTest::textFromStandardInput_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("message-store") << QStringList{"message-store", "--large", "5"};
+    QTest::newRow("page-store") << QStringList{"page-store", "5"};
+    QTest::newRow("page-store temporary") << QStringList{"page-store", "temporary"};
+}
+
+void CaptionctlSlotsTest::textFromStandardInput()
+{
+    // TEXT "-": the same drawing as the text given as the argument.
+    QFETCH(QStringList, arguments);
+    QTemporaryDir dir;
+    const CaptionctlRun typed =
+        runCaptionctl(QStringList{"--dry-run"} + arguments + QStringList{"中\n国"}, dir.path());
+    const CaptionctlRun piped =
+        runCaptionctl(QStringList{"--dry-run"} + arguments + QStringList{"-"}, dir.path(),
+                      QStringLiteral("中\n国").toUtf8());
+    QCOMPARE(typed.exit, 0);
+    QCOMPARE(piped.exit, 0);
+    QCOMPARE(piped.writes(), typed.writes());
+    const CaptionctlRun dash =
+        runCaptionctl(QStringList{"--dry-run"} + arguments + QStringList{"--", "-"}, dir.path());
+    QVERIFY(dash.writes() != typed.writes());
 }
 
 void CaptionctlSlotsTest::writeAddress_data()
