@@ -50,10 +50,10 @@ convert::StripStyle stripStyle(const CommandContext &c, int size)
 
 QList<QCommandLineOption> messageStoreOptions()
 {
-    return {QCommandLineOption("large"),        QCommandLineOption("small"),
-            valueOption("picture", "file"),     valueOption("font", "family"),
-            QCommandLineOption("bold"),         valueOption("vertical-shift", "n"),
-            valueOption("zoom", "n"),           QCommandLineOption("no-show")};
+    return {QCommandLineOption("large"),    QCommandLineOption("small"),
+            valueOption("picture", "file"), valueOption("font", "family"),
+            QCommandLineOption("bold"),     valueOption("vertical-shift", "n"),
+            valueOption("zoom", "n"),       QCommandLineOption("no-show")};
 }
 
 QString messageStoreHelp()
@@ -109,8 +109,8 @@ int runMessageStore(const CommandContext &c)
     const store::AppPaths paths = recordPaths(c, scratch.path());
     if (picture) {
         c.dialogs.setChosenFile(QFileInfo(c.parser.value("picture")).absoluteFilePath());
-        const std::optional<store::SlotList> recorded = publish::downloadPictureMessage(
-            c.session, c.dialogs, paths, c.addressing, download);
+        const std::optional<store::SlotList> recorded =
+            publish::downloadPictureMessage(c.session, c.dialogs, paths, c.addressing, download);
         return recorded ? storedStatus(c, paths, recorded, file) : notSentStatus(c);
     }
     const QString text = typedText(c, args.at(1));

@@ -7,13 +7,13 @@
 #include "cli/stream_dialogs.h"
 #include "cli/usage_error.h"
 #include "convert/selector_lists.h"
+#include "convert/text_layout.h"
 #include "link/serial_session.h"
 #include "publish/panel_lists.h"
 #include "publish/send_dispatch.h"
 #include "publish/static_picture.h"
-#include "convert/text_layout.h"
-#include "store/slot_records.h"
 #include "store/app_paths.h"
+#include "store/slot_records.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -46,23 +46,20 @@ std::optional<publish::PictureDownload> download(const CommandContext &c, int wh
     const QString positionText =
         c.parser.isSet("position") ? c.parser.value("position") : QStringLiteral("150");
     const base::FieldCheck position = base::requireValue(
-        base::checkVerticalPosition(positionText, field),
-        base::FieldMessages::PositionRequired);
+        base::checkVerticalPosition(positionText, field), base::FieldMessages::PositionRequired);
     if (position.refused()) {
         c.dialogs.showMessage(position.message, base::FieldMessages::ErrorTitle,
                               app::MessageIcon::Error);
         return std::nullopt;
     }
     publish::PictureDownload d;
-    d.params = {listPosition(c, "spacing", publish::lineSpacingItems(),
-                             publish::kDefaultLineSpacing),
-                listPosition(c, "offset", publish::horizontalOffsetItems(),
-                             publish::kDefaultHorizontalOffset),
-                *position.value,
-                listPosition(c, "background", publish::backgroundItems(),
-                             publish::kDefaultBackground),
-                listPosition(c, "brightness", publish::brightnessItems(),
-                             publish::kDefaultBrightness)};
+    d.params = {
+        listPosition(c, "spacing", publish::lineSpacingItems(), publish::kDefaultLineSpacing),
+        listPosition(c, "offset", publish::horizontalOffsetItems(),
+                     publish::kDefaultHorizontalOffset),
+        *position.value,
+        listPosition(c, "background", publish::backgroundItems(), publish::kDefaultBackground),
+        listPosition(c, "brightness", publish::brightnessItems(), publish::kDefaultBrightness)};
     d.location = where;
     d.startUp = c.parser.optionNames().contains(QStringLiteral("power-on"));
     return d;
@@ -86,8 +83,8 @@ std::optional<convert::BlockStyle> blockStyle(const CommandContext &c, int lineS
     style.bold = c.parser.isSet("bold");
     style.lineSpacing = lineSpacing;
     style.extraHeight = listPosition(c, "extra-height", convert::extraHeightItems(), 0);
-    style.verticalShift = convert::shiftValue(listPosition(
-        c, "vertical-shift", convert::verticalShiftItems(), convert::kShiftOrigin));
+    style.verticalShift = convert::shiftValue(
+        listPosition(c, "vertical-shift", convert::verticalShiftItems(), convert::kShiftOrigin));
     return style;
 }
 
@@ -206,9 +203,8 @@ int runPageStore(const CommandContext &c)
     const QString text = picture ? QString() : typedText(c, args.at(1));
     if (picture)
         c.dialogs.setChosenFile(QFileInfo(c.parser.value("picture")).absoluteFilePath());
-    const std::optional<publish::PictureDownload> d =
-        download(c, where,
-                 isTemporary ? base::PositionField::SendPanel : base::PositionField::StaticPanel);
+    const std::optional<publish::PictureDownload> d = download(
+        c, where, isTemporary ? base::PositionField::SendPanel : base::PositionField::StaticPanel);
     if (!d)
         return Exit::Refused;
     const QTemporaryDir scratch;
@@ -227,9 +223,9 @@ int runPageStore(const CommandContext &c)
         if (!style)
             return Exit::Refused;
         const QString shown = laidOut(c, text);
-        recorded = publish::downloadTextPicture(c.session, c.dialogs, paths, c.addressing, shown,
-                                                shown.split(QStringLiteral("\r\n")), *style, *d,
-                                                &sent);
+        recorded =
+            publish::downloadTextPicture(c.session, c.dialogs, paths, c.addressing, shown,
+                                         shown.split(QStringLiteral("\r\n")), *style, *d, &sent);
     }
     return sent ? storedStatus(c, paths, recorded, store::kStaticPictures) : notSentStatus(c);
 }
@@ -271,7 +267,8 @@ int runPageParams(const CommandContext &c)
     if (args.size() != 1)
         throw UsageError{QStringLiteral("page-params takes LOCATION")};
     const int where = location(args.first());
-    std::optional<publish::PictureDownload> d = download(c, where, base::PositionField::StaticPanel);
+    std::optional<publish::PictureDownload> d =
+        download(c, where, base::PositionField::StaticPanel);
     if (!d)
         return Exit::Refused;
     d->save = !c.parser.isSet("no-save");

@@ -20,8 +20,7 @@ struct CommandContext;
 QCommandLineOption valueOption(const char *name, const char *value);
 
 // The position of an entry of a panel's list; fallback when the option is not given.
-int listPosition(const CommandContext &c, const char *name, const QStringList &items,
-                 int fallback);
+int listPosition(const CommandContext &c, const char *name, const QStringList &items, int fallback);
 
 // --font, which must be an installed family; else the family at defaultPosition of the
 // console's ordered list.

@@ -84,11 +84,11 @@ int runShortcutStore(const CommandContext &c)
     QList<std::pair<publish::ShortcutItems::Entry, QString>> entries;
     for (const QString &item : args.mid(1)) {
         if (item.startsWith(kTextItem))
-            entries.append({publish::ShortcutItems::Entry::Characters,
-                            asTyped(item.mid(kTextItem.size()))});
+            entries.append(
+                {publish::ShortcutItems::Entry::Characters, asTyped(item.mid(kTextItem.size()))});
         else if (item.startsWith(kMessageItem))
-            entries.append({publish::ShortcutItems::Entry::PictureNumber,
-                            item.mid(kMessageItem.size())});
+            entries.append(
+                {publish::ShortcutItems::Entry::PictureNumber, item.mid(kMessageItem.size())});
         else
             throw UsageError{
                 QStringLiteral("ITEM must be text:TEXT or message:N, not \"%1\"").arg(item)};

@@ -182,7 +182,8 @@ bool applyScrollParams(SerialSession &session, app::Dialogs &dialogs, const stor
         session.showCommError(code);
         return false;
     }
-    const bool written = !params.save || store::writeText(paths.saveFile(kGdcsFile), gdcsText(params));
+    const bool written =
+        !params.save || store::writeText(paths.saveFile(kGdcsFile), gdcsText(params));
     if (saved)
         *saved = written;
     const QList<QByteArray> writes = scrollParamsWrites(*target, params);

@@ -89,18 +89,18 @@ void CaptionctlSlotsTest::messageText_data()
     QTest::addColumn<QString>("record");
     QTest::addColumn<int>("slot");
     // 5A 5B, address, 81, 01, N, size, slot - 1, show, queue count, N.
-    QTest::newRow("large 1, broadcast")
-        << QStringList{"message-store", "--large", "1", "中"} << hex("5A5BFF810101000001"
-                                                                     "0001")
-        << 288 << "DXD" << 1;
+    QTest::newRow("large 1, broadcast") << QStringList{"message-store", "--large", "1", "中"}
+                                        << hex("5A5BFF810101000001"
+                                               "0001")
+                                        << 288 << "DXD" << 1;
     QTest::newRow("small 30 to 12, not shown")
         << QStringList{"--to", "12", "message-store", "--small", "30", "--no-show", "中"}
         << hex("5A5B0C810101011D00"
                "0001")
         << 128 << "DXX" << 30;
     QTest::newRow("two lines recorded with a space")
-        << QStringList{"message-store", "--large", "7", "中\n国"}
-        << QByteArray() << 0 << "DXD" << 7;
+        << QStringList{"message-store", "--large", "7", "中\n国"} << QByteArray() << 0 << "DXD"
+        << 7;
 }
 
 void CaptionctlSlotsTest::messageText()
@@ -214,9 +214,8 @@ void CaptionctlSlotsTest::shortcut_data()
     // 5A 5B, address, 80, slot - 1, size, payload length (2), queue count, power-on.
     QTest::newRow("two characters and picture 4, small")
         << QStringList{"shortcut-store", "3", "--small", "text:ab", "message:5"}
-        << QList<QByteArray>{hex("5A5BFF800201000C0000"),
-                             hex("FE000004A3E1A3E2"
-                                 "FE010004")}
+        << QList<QByteArray>{hex("5A5BFF800201000C0000"), hex("FE000004A3E1A3E2"
+                                                              "FE010004")}
         << 3 << "小号>> [ab] [图文：4] ";
     QTest::newRow("slot 16, picture 30")
         << QStringList{"shortcut-store", "16", "message:30"}
@@ -271,9 +270,8 @@ void CaptionctlSlotsTest::shortcutRefusals_data()
     QTest::newRow("picture letter") << QStringList{"message:x"} << 1 << pictureNumber;
     QTest::newRow("empty text") << QStringList{"text:"} << 1
                                 << QStringLiteral("没有要添加的字符，请输入");
-    QTest::newRow("511 characters")
-        << QStringList{"text:" + QString(511, 'a')} << 1
-        << QStringLiteral("每段字符数不能大于510个，请安排分段插入");
+    QTest::newRow("511 characters") << QStringList{"text:" + QString(511, 'a')} << 1
+                                    << QStringLiteral("每段字符数不能大于510个，请安排分段插入");
     QTest::newRow("no items") << QStringList{} << 1 << QStringLiteral("还没有添加滚动信息");
     QTest::newRow("unknown item")
         << QStringList{"text:ab", "pic:3"} << 64
@@ -287,9 +285,8 @@ void CaptionctlSlotsTest::shortcutRefusals()
     QFETCH(QString, message);
     test::LineFixture f;
     QVERIFY(f.started);
-    const CaptionctlRun run =
-        runCaptionctl(QStringList{"--port", f.line->portPath(), "shortcut-store", "2"} + items,
-                      f.folder.path());
+    const CaptionctlRun run = runCaptionctl(
+        QStringList{"--port", f.line->portPath(), "shortcut-store", "2"} + items, f.folder.path());
     QCOMPARE(run.exit, exit);
     QCOMPARE(run.firstErrorLine(), message);
     QCOMPARE(received(f), QByteArray());
@@ -358,9 +355,8 @@ void CaptionctlSlotsTest::pageTextRefusals_data()
     QTest::newRow("temporary 832 wide")
         << QStringList{"page-store", "temporary", wide}
         << "单行字符长度过长，每行转换成图片的后的宽度不能大于816像素";
-    QTest::newRow("page size 311")
-        << QStringList{"page-store", "3", "--size", "311", "中"}
-        << "字符原形最大点阵不能超过310*310，最大像素不能超过96256";
+    QTest::newRow("page size 311") << QStringList{"page-store", "3", "--size", "311", "中"}
+                                   << "字符原形最大点阵不能超过310*310，最大像素不能超过96256";
     QTest::newRow("temporary size 365")
         << QStringList{"page-store", "temporary", "--size", "365", "中"}
         << "字符原形最大点阵不能超过360*360，最大像素不能超过133120";
@@ -369,9 +365,8 @@ void CaptionctlSlotsTest::pageTextRefusals_data()
     QTest::newRow("temporary position 600")
         << QStringList{"page-store", "temporary", "--position", "600", "中"}
         << "Pal制式时，垂直位置的取值范围最大值为590，Ntsc制式时，取值范围最大值为490";
-    QTest::newRow("page position 600")
-        << QStringList{"page-store", "3", "--position", "600", "中"}
-        << "Pal制式取值范围最大值为590，Ntsc制式取值范围最大值为490";
+    QTest::newRow("page position 600") << QStringList{"page-store", "3", "--position", "600", "中"}
+                                       << "Pal制式取值范围最大值为590，Ntsc制式取值范围最大值为490";
 }
 
 void CaptionctlSlotsTest::pageTextRefusals()
@@ -393,14 +388,17 @@ void CaptionctlSlotsTest::unwritableRecord_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("record");
     QTest::addColumn<QString>("notice"); // what the operation said before the record failed
-    QTest::newRow("message-store") << QStringList{"message-store", "--small", "4", "中"}
-                                   << "DXX.TXT" << "操作完成！";
+    QTest::newRow("message-store")
+        << QStringList{"message-store", "--small", "4", "中"} << "DXX.TXT"
+        << "操作完成！";
     QTest::newRow("shortcut-store")
-        << QStringList{"shortcut-store", "4", "message:2"} << "ZhKj16.TXT" << "OK！";
+        << QStringList{"shortcut-store", "4", "message:2"} << "ZhKj16.TXT"
+        << "OK！";
     QTest::newRow("page-store text") << QStringList{"page-store", "4", "中文"} << "JzPic.TXT"
                                      << "下载完毕！";
     QTest::newRow("page-store picture")
-        << QStringList{"page-store", "4", "--picture"} << "JzPic.TXT" << "下载完毕！";
+        << QStringList{"page-store", "4", "--picture"} << "JzPic.TXT"
+        << "下载完毕！";
     QTest::newRow("page-store temporary")
         << QStringList{"page-store", "temporary", "中文"} << "Fs_User_JzChar.TXT"
         << "静止-自定义字体，发送完毕！";
@@ -497,9 +495,8 @@ void CaptionctlSlotsTest::writeAddressRefusals_data()
                          << "地址码必须为0-254的十进制数";
     QTest::newRow("255") << QStringList{"--yes", "write-address", "255"} << 1
                          << "地址码不能大于254";
-    QTest::newRow("to one address")
-        << QStringList{"--yes", "--to", "1", "write-address", "7"} << 64
-        << "Try 'captionctl --help'.";
+    QTest::newRow("to one address") << QStringList{"--yes", "--to", "1", "write-address", "7"} << 64
+                                    << "Try 'captionctl --help'.";
 }
 
 void CaptionctlSlotsTest::writeAddressRefusals()

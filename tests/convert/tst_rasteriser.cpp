@@ -361,6 +361,14 @@ void RasteriserTest::fontOrder()
 {
     QCOMPARE(orderFontFamilies({"Arial", "@SimSun", "宋体", "~Tilde", "Zed", "黑体"}),
              (QStringList{"宋体", "黑体", "Arial", "~Tilde", "Zed", "@SimSun"}));
+    // The picture-message list starts at its 51st family when that one draws Chinese, else
+    // where the other lists start.
+    QStringList families(60, QStringLiteral("DejaVu Sans"));
+    families[3] = QStringLiteral("WenQuanYi Zen Hei Sharp");
+    QCOMPARE(messageFontFamily(families), 3);
+    families[50] = QStringLiteral("WenQuanYi Zen Hei");
+    QCOMPARE(messageFontFamily(families), 50);
+    QCOMPARE(messageFontFamily(families.mid(0, 50)), 3);
 }
 
 QTEST_MAIN(RasteriserTest)

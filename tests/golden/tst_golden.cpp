@@ -54,11 +54,11 @@ QByteArray block(std::initializer_list<std::pair<int, int>> bytes)
     return b;
 }
 
-const QStringList kCommands{
-    "scroll",        "static-text", "call-message",  "call-shortcut",   "call-page", "display",
-    "display-items", "captions",    "restart",       "delete-power-on", "baud",      "status",
-    "page-store",    "page-params", "scroll-params", "identify",        "scan",
-    "message-store", "shortcut-store", "write-address"};
+const QStringList kCommands{"scroll",     "static-text",     "call-message",   "call-shortcut",
+                            "call-page",  "display",         "display-items",  "captions",
+                            "restart",    "delete-power-on", "baud",           "status",
+                            "page-store", "page-params",     "scroll-params",  "identify",
+                            "scan",       "message-store",   "shortcut-store", "write-address"};
 
 } // namespace
 
