@@ -311,11 +311,10 @@ void CaptionctlSlotsTest::pageText_data()
         << hex("5A5BFF88080020030096210100"
                "00")
         << QString() << "中文";
-    QTest::newRow("logo, no record")
-        << QStringList{"page-store", "logo", "中文"}
-        << hex("5A5BFF88080020030096300000"
-               "00")
-        << QString() << QString();
+    QTest::newRow("logo, no record") << QStringList{"page-store", "logo", "中文"}
+                                     << hex("5A5BFF88080020030096300000"
+                                            "00")
+                                     << QString() << QString();
     QTest::newRow("page 3 vertical: one column")
         << QStringList{"page-store", "3", "--layout", "vertical", "--spacing", "0", "中文"}
         << hex("5A5BFF88040040030096300400"
