@@ -72,7 +72,8 @@ TEXT
         captionctl scroll -- "-5℃ 降温预警"
 
 EXIT STATUS
-    0 已发送 / sent;  1 被拒绝（已显示提示，未发送）/ refused, nothing sent;
+    0 已发送 / sent;  1 被拒绝（已显示提示，未发送；或询问回答了“否”）/ refused, nothing
+    sent (also a question answered No, without --yes);
     2 串口错误（含自动关闭未能发出）/ port error, also a failed auto-close;
     3 设备无应答 / no answer (status, identify, scan);
     4 已发送但记录未写入 / sent, but the record could not be written (said on stderr);
