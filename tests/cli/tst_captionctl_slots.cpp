@@ -98,6 +98,10 @@ void CaptionctlSlotsTest::messageText_data()
         << hex("5A5B0C810101011D00"
                "0001")
         << 128 << "DXX" << 30;
+    QTest::newRow("empty: one blank cell") << QStringList{"message-store", "--large", "3", ""}
+                                           << hex("5A5BFF810101000201"
+                                                  "0001")
+                                           << 288 << "DXD" << 3;
     QTest::newRow("two lines recorded with a space")
         << QStringList{"message-store", "--large", "7", "中\n国"} << QByteArray() << 0 << "DXD"
         << 7;
@@ -121,6 +125,7 @@ void CaptionctlSlotsTest::messageText()
         // The dots, then 01, N, N, A1 F2 and one A1 EE for the one cell.
         QCOMPARE(writes.at(1).size(), dotBytes + 7);
         QCOMPARE(writes.at(1).right(7), hex("010101A1F2A1EE"));
+        QCOMPARE(writes.at(1).count(char(0)) == dotBytes, arguments.last().isEmpty());
     }
     QVERIFY(!QFile::exists(dir.filePath("savefiles/" + record + ".TXT")));
 
