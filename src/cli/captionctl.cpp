@@ -247,7 +247,7 @@ private:
             return false;
         fields.secondsText = *s;
         const publish::SendResult result = publish::dispatchSend(
-            *m_session, *m_dialogs, m_dryRun ? nullptr : m_paths.get(), m_addressing, fields);
+            {*m_session, *m_dialogs, *m_paths, m_dryRun, !m_dryRun}, m_addressing, fields);
         if (result.sent && result.recordFailed) {
             m_unrecorded = true;
             m_err << notRecordedMessage(

@@ -390,7 +390,7 @@ void SendPanel::dispatchSend(int button)
         fields.horizontal = m_horizontal->isChecked();
     }
     const SendResult result =
-        publish::dispatchSend(m_session, m_dialogs, &m_paths,
+        publish::dispatchSend({m_session, m_dialogs, m_paths},
                               m_addressing ? m_addressing() : link::AddressingChoice{}, fields);
     if (result.rememberedText)
         m_remembered.insert(m_mode, *result.rememberedText);
