@@ -4,6 +4,7 @@
 #include "app/startup_files.h"
 #include "link/addressing.h"
 #include "store/app_paths.h"
+#include "store/device_model.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -31,10 +32,15 @@ namespace caption::settings {
 class ScrollParamsPanel;
 }
 
+namespace caption::base {
+class Dialogs;
+}
+namespace caption::widgets {
+class PopupList;
+}
+
 namespace caption::app {
 
-class Dialogs;
-class PopupList;
 struct HelpTopic;
 class SecondaryWindow;
 
@@ -45,7 +51,7 @@ class MainWindow : public QWidget
     Q_OBJECT
 
 public:
-    MainWindow(link::SerialSession &session, Dialogs &dialogs, store::AppPaths paths,
+    MainWindow(link::SerialSession &session, base::Dialogs &dialogs, store::AppPaths paths,
                QWidget *parent = nullptr);
     ~MainWindow() override;
 
@@ -63,8 +69,8 @@ public:
     bool otherFunctionsShown() const { return m_otherFunctionsShown; }
     int sendMode() const;
     void setSendMode(int mode);
-    void applyModel(DeviceModel model);
-    DeviceModel deviceModel() const { return m_model; }
+    void applyModel(store::DeviceModel model);
+    store::DeviceModel deviceModel() const { return m_model; }
     QStringList fontFamilies() const { return m_fontFamilies; }
     QString composeText() const;
 
@@ -99,18 +105,18 @@ private:
     void arrangeWindow();
     void checkAddressField();
     void hidePortAndBaudLists();
-    void popUpNextTo(PopupList *list, int item, int leftTwips, int topTwips);
+    void popUpNextTo(widgets::PopupList *list, int item, int leftTwips, int topTwips);
     void showPortStatus(const QString &text);
     void restorePortAndBaud();
 
     link::SerialSession &m_session;
-    Dialogs &m_dialogs;
+    base::Dialogs &m_dialogs;
     store::AppPaths m_paths;
     admin::AddressBook m_addressBook;
 
     int m_panelId = SendPanel;
     bool m_otherFunctionsShown = false;
-    DeviceModel m_model = DeviceModel::VX48;
+    store::DeviceModel m_model = store::DeviceModel::VX48;
     QStringList m_fontFamilies;
     bool m_shutDown = false;
     bool m_closePending = false;
@@ -126,9 +132,9 @@ private:
     publish::StaticPicturePanel *m_staticPictures = nullptr;
     admin::AddressBookView *m_addressBookView = nullptr;
     admin::OtherFunctionsArea *m_otherFunctions = nullptr;
-    PopupList *m_portList = nullptr;
-    PopupList *m_baudList = nullptr;
-    PopupList *m_displayItems = nullptr;
+    widgets::PopupList *m_portList = nullptr;
+    widgets::PopupList *m_baudList = nullptr;
+    widgets::PopupList *m_displayItems = nullptr;
     QPointer<SecondaryWindow> m_secondary;
 };
 

@@ -3,9 +3,9 @@
 #include "admin/display_control.h"
 #include "admin/other_functions_area.h"
 #include "app/main_window.h"
-#include "app/popup_list.h"
 #include "app/secondary_window.h"
 #include "convert/selector_lists.h"
+#include "link/port_choice.h"
 #include "link/port_errors.h"
 #include "link/serial_session.h"
 #include "publish/picture_message_panel.h"
@@ -14,6 +14,7 @@
 #include "store/slot_records.h"
 #include "store/stale_temporaries.h"
 #include "store/text_files.h"
+#include "widgets/popup_list.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -26,30 +27,26 @@ namespace {
 
 const QString kDefaultComposeText = QStringLiteral("视频彩色字幕机信息发布程序。");
 
-// The index a settings file names, or its default when the file is missing (which is then
+// The index a choice file names, or its default when the file is missing (which is then
 // created) or holds something else (left as it is).
-int restoredIndex(const store::AppPaths &paths, const QString &name, int last, int fallback)
+int restoredIndex(const store::AppPaths &paths, const QString &file, int last, int fallback)
 {
-    const std::optional<QString> line = store::readFirstLine(paths.saveFile(name));
-    if (!line) {
-        (void)store::writeText(paths.saveFile(name), QString::number(fallback));
+    if (!link::savedChoiceText(paths, file)) {
+        (void)link::saveChoice(paths, file, fallback);
         return fallback;
     }
-    bool isNumber = false;
-    const int index = line->trimmed().toInt(&isNumber);
-    return isNumber && index >= 0 && index <= last ? index : fallback;
+    return link::savedChoice(paths, file, last).value_or(fallback);
 }
 
 } // namespace
 
 void MainWindow::restorePortAndBaud()
 {
-    const int port = restoredIndex(m_paths, QStringLiteral("COM.TXT"), 12, 1);
+    const int port = restoredIndex(m_paths, link::ChoiceFiles::Port, link::kLastPortIndex, 1);
     m_portList->setCurrentIndex(port);
     m_session.selectPort(port, secondaryShown());
-    const int baud =
-        restoredIndex(m_paths, QStringLiteral("BTL.TXT"), link::SerialSession::kBaudExitIndex - 1,
-                      link::SerialSession::kDefaultBaudCode);
+    const int baud = restoredIndex(m_paths, link::ChoiceFiles::Baud, link::kBaudCodeCount - 1,
+                                   link::kDefaultBaudCode);
     m_baudList->setCurrentIndex(baud);
     m_session.selectBaud(baud, secondaryShown());
 }
@@ -103,7 +100,7 @@ void MainWindow::startUp()
 
     // 12. The address field again; the device model.
     m_addressField->setText(QStringLiteral("0"));
-    if (const std::optional<DeviceModel> model = readDeviceModel(m_paths))
+    if (const std::optional<store::DeviceModel> model = store::readDeviceModel(m_paths))
         applyModel(*model);
 
     // 13. The main window comes up, the welcome window goes.
@@ -123,12 +120,8 @@ void MainWindow::startUp()
         m_secondary->close();
 
     // 16. The port tried once.
-    if (m_session.portListIndex() >= 1) {
-        const int code = m_session.ensureOpen();
-        m_session.closeQuietly();
-        if (code != link::PortError::None)
-            m_session.showCommError(code);
-    }
+    if (m_session.portListIndex() >= 1)
+        m_session.runOnOpenPort([] { return int(link::PortError::None); });
 }
 
 void MainWindow::shutDown()

@@ -8,27 +8,8 @@
 namespace caption::app {
 
 namespace {
-const QString kModelFile = QStringLiteral("xinghao.txt");
 const QString kSendModeFile = QStringLiteral("end_fs_mode.txt");
 } // namespace
-
-std::optional<DeviceModel> readDeviceModel(const store::AppPaths &paths)
-{
-    const std::optional<QString> line = store::readFirstLine(paths.saveFile(kModelFile));
-    if (!line)
-        return std::nullopt;
-    if (*line == QLatin1String("0"))
-        return DeviceModel::VX32;
-    if (*line == QLatin1String("1"))
-        return DeviceModel::VX48;
-    return DeviceModel::VX64;
-}
-
-bool writeDeviceModel(const store::AppPaths &paths, DeviceModel model)
-{
-    paths.ensureSaveFolder();
-    return store::writeText(paths.saveFile(kModelFile), QString::number(int(model)));
-}
 
 std::optional<int> readLastSendMode(const store::AppPaths &paths)
 {

@@ -1,6 +1,5 @@
 #include "cli/message_store_command.h"
 
-#include "app/startup_files.h"
 #include "cli/command_context.h"
 #include "cli/panel_options.h"
 #include "cli/stream_dialogs.h"
@@ -8,6 +7,7 @@
 #include "convert/selector_lists.h"
 #include "publish/picture_messages.h"
 #include "store/app_paths.h"
+#include "store/device_model.h"
 #include "store/slot_records.h"
 
 #include <QCommandLineParser>
@@ -37,7 +37,7 @@ convert::StripStyle stripStyle(const CommandContext &c, int size)
     const int shift =
         listPosition(c, "vertical-shift", convert::verticalShiftItems(), convert::kShiftOrigin);
     const int zoom = listPosition(c, "zoom", convert::zoomItems(), convert::kShiftOrigin);
-    const bool adjustable = app::readDeviceModel(c.paths) == app::DeviceModel::VX32;
+    const bool adjustable = store::readDeviceModel(c.paths) == store::DeviceModel::VX32;
     if (!adjustable && (shift != convert::kShiftOrigin || zoom != convert::kShiftOrigin))
         throw UsageError{QStringLiteral("--vertical-shift and --zoom are for the device model "
                                         "VX32 (xinghao.txt \"0\"); other models keep 20 (原形)")};

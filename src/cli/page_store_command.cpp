@@ -6,10 +6,10 @@
 #include "cli/panel_options.h"
 #include "cli/stream_dialogs.h"
 #include "cli/usage_error.h"
+#include "convert/panel_lists.h"
 #include "convert/selector_lists.h"
 #include "convert/text_layout.h"
 #include "link/serial_session.h"
-#include "publish/panel_lists.h"
 #include "publish/send_dispatch.h"
 #include "publish/static_picture.h"
 #include "store/app_paths.h"
@@ -49,17 +49,17 @@ std::optional<publish::PictureDownload> download(const CommandContext &c, int wh
         base::checkVerticalPosition(positionText, field), base::FieldMessages::PositionRequired);
     if (position.refused()) {
         c.dialogs.showMessage(position.message, base::FieldMessages::ErrorTitle,
-                              app::MessageIcon::Error);
+                              base::MessageIcon::Error);
         return std::nullopt;
     }
     publish::PictureDownload d;
     d.params = {
-        listPosition(c, "spacing", publish::lineSpacingItems(), publish::kDefaultLineSpacing),
-        listPosition(c, "offset", publish::horizontalOffsetItems(),
-                     publish::kDefaultHorizontalOffset),
+        listPosition(c, "spacing", convert::lineSpacingItems(), convert::kDefaultLineSpacing),
+        listPosition(c, "offset", convert::horizontalOffsetItems(),
+                     convert::kDefaultHorizontalOffset),
         *position.value,
-        listPosition(c, "background", publish::backgroundItems(), publish::kDefaultBackground),
-        listPosition(c, "brightness", publish::brightnessItems(), publish::kDefaultBrightness)};
+        listPosition(c, "background", convert::backgroundItems(), convert::kDefaultBackground),
+        listPosition(c, "brightness", convert::brightnessItems(), convert::kDefaultBrightness)};
     d.location = where;
     d.startUp = c.parser.optionNames().contains(QStringLiteral("power-on"));
     return d;
@@ -74,7 +74,7 @@ std::optional<convert::BlockStyle> blockStyle(const CommandContext &c, int lineS
                                                      base::FieldMessages::DotSizeRequired);
     if (size.refused()) {
         c.dialogs.showMessage(size.message, base::FieldMessages::ErrorTitle,
-                              app::MessageIcon::Error);
+                              base::MessageIcon::Error);
         return std::nullopt;
     }
     convert::BlockStyle style;
@@ -108,28 +108,29 @@ int temporary(const CommandContext &c, const store::AppPaths &paths,
     f.staticParams = d.params;
     f.positionText = QString::number(d.params.verticalPosition);
     if (text.isNull()) {
-        f.mode = 7;
+        f.mode = publish::SendMode::TemporaryPicture;
     } else {
         const std::optional<convert::BlockStyle> style =
             blockStyle(c, d.params.lineSpacing, base::DotSizeField::SendPanel);
         if (!style)
             return Exit::Refused;
-        f.mode = 6;
+        f.mode = publish::SendMode::CustomFont;
         f.composeText = laidOut(c, text);
         f.horizontal = f.composeText == text;
         f.dotSizeText = QString::number(style->em);
         f.renderLines = f.composeText.split(QStringLiteral("\r\n"));
         f.blockStyle = *style;
     }
+    // A dry run records into its scratch folder, so the operation runs as a real one.
     const publish::SendResult result =
-        publish::dispatchSend(c.session, c.dialogs, &paths, c.addressing, f);
+        publish::dispatchSend({c.session, c.dialogs, paths}, c.addressing, f);
     if (!result.sent)
         return notSentStatus(c);
     if (result.recordFailed) {
         c.out.flush();
         c.dialogs.showMessage(
             notRecordedMessage(paths.saveFile(publish::textRecordOf(f.mode) + ".TXT")), {},
-            app::MessageIcon::Error);
+            base::MessageIcon::Error);
         return Exit::NotRecorded;
     }
     return Exit::Sent;

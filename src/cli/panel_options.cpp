@@ -98,7 +98,7 @@ int storedStatus(const CommandContext &c, const store::AppPaths &paths,
     if (!recorded || recorded->saved)
         return Exit::Sent;
     c.dialogs.showMessage(notRecordedMessage(paths.saveFile(file.name + QStringLiteral(".TXT"))),
-                          {}, app::MessageIcon::Error);
+                          {}, base::MessageIcon::Error);
     return Exit::NotRecorded;
 }
 

@@ -116,7 +116,7 @@ int runScrollParams(const CommandContext &c)
     if (saved)
         return Exit::Sent;
     c.dialogs.showMessage(notRecordedMessage(paths.saveFile(QStringLiteral("GDCS.txt"))), {},
-                          app::MessageIcon::Error);
+                          base::MessageIcon::Error);
     return Exit::NotRecorded;
 }
 

@@ -97,7 +97,7 @@ int runShortcutStore(const CommandContext &c)
     for (const auto &[mode, entry] : entries) {
         const publish::ShortcutItems::Added added = items.add(mode, entry);
         if (!added.refusal.isEmpty()) {
-            c.dialogs.showMessage(added.refusal, QStringLiteral("错误"), app::MessageIcon::Error);
+            c.dialogs.showMessage(added.refusal, QStringLiteral("错误"), base::MessageIcon::Error);
             return Exit::Refused;
         }
     }

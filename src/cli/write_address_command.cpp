@@ -44,7 +44,7 @@ int runWriteAddress(const CommandContext &c)
         c.dialogs.showMessage(
             QStringLiteral("captionctl: 地址未写入：须以 --yes 确认只连接了一台设备 / address not "
                            "written: confirm with --yes that only one device is connected"),
-            {}, app::MessageIcon::Error);
+            {}, base::MessageIcon::Error);
     return notSentStatus(c);
 }
 

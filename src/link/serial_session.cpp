@@ -1,7 +1,8 @@
 #include "link/serial_session.h"
 
-#include "app/dialogs.h"
+#include "base/dialogs.h"
 #include "link/frames.h"
+#include "link/port_choice.h"
 #include "link/port_errors.h"
 #include "link/serial_line.h"
 #include "store/text_files.h"
@@ -14,13 +15,11 @@ namespace caption::link {
 
 namespace {
 const QString kErrorTitle = QStringLiteral("错误");
-const QString kComFile = QStringLiteral("COM.TXT");
-const QString kBaudFile = QStringLiteral("BTL.TXT");
 constexpr int kPieceMs = 100;
 constexpr int kLongWriteMs = 1000;
 } // namespace
 
-SerialSession::SerialSession(SerialLine &line, app::Dialogs &dialogs, store::AppPaths paths,
+SerialSession::SerialSession(SerialLine &line, base::Dialogs &dialogs, store::AppPaths paths,
                              QObject *parent)
     : QObject(parent), m_line(line), m_dialogs(dialogs), m_paths(std::move(paths))
 {
@@ -40,18 +39,13 @@ const QStringList &SerialSession::portListItems()
 
 const QStringList &SerialSession::baudListItems()
 {
-    static const QStringList items{
-        QStringLiteral("1200"),  QStringLiteral("2400"),   QStringLiteral("4800"),
-        QStringLiteral("9600"),  QStringLiteral("19200"),  QStringLiteral("38400"),
-        QStringLiteral("57600"), QStringLiteral("115200"), QStringLiteral("退出")};
+    static const QStringList items = [] {
+        QStringList list;
+        for (const qint32 rate : kBaudRates)
+            list << QString::number(rate);
+        return list << QStringLiteral("退出");
+    }();
     return items;
-}
-
-qint32 SerialSession::baudRateOf(int baudCode)
-{
-    if (baudCode < 0 || baudCode >= kBaudExitIndex)
-        return 0;
-    return baudListItems().at(baudCode).toInt();
 }
 
 QString SerialSession::settingsFor(qint32 baudRate)
@@ -166,17 +160,22 @@ int SerialSession::writeAllAndDrain(const QList<QByteArray> &writes)
     return PortError::None;
 }
 
-bool SerialSession::sendWrites(const QList<QByteArray> &writes)
+bool SerialSession::runOnOpenPort(const std::function<int()> &steps)
 {
     int code = ensureOpen();
     if (code == PortError::None)
-        code = writeAllAndDrain(writes);
+        code = steps();
     closeQuietly();
     if (code != PortError::None) {
         showCommError(code);
         return false;
     }
     return true;
+}
+
+bool SerialSession::sendWrites(const QList<QByteArray> &writes)
+{
+    return runOnOpenPort([&] { return writeAllAndDrain(writes); });
 }
 
 QString SerialSession::readReplyHex(int n, int limitMs)
@@ -216,7 +215,7 @@ void SerialSession::showCommError(int code)
         return;
     m_lastCommError = code;
     // The text stays exact; which device was meant goes beside it.
-    m_dialogs.showDetailedMessage(message, kErrorTitle, app::MessageIcon::Error,
+    m_dialogs.showDetailedMessage(message, kErrorTitle, base::MessageIcon::Error,
                                   QStringLiteral("设备：") + devicePath());
     if (code == PortError::NotFound && m_portListAttached)
         selectPort(kPortClosedIndex, false);
@@ -246,7 +245,7 @@ void SerialSession::selectPort(int index, bool secondaryShown)
         // "关闭" neither closes nor forgets the port.
         setStatusText(portListItems().at(index), m_settings);
         m_paths.ensureSaveFolder();
-        (void)store::writeText(m_paths.saveFile(kComFile), QStringLiteral("0"));
+        (void)saveChoice(m_paths, ChoiceFiles::Port, kPortClosedIndex);
         return;
     }
     m_portNumber = index;
@@ -260,7 +259,7 @@ void SerialSession::selectPort(int index, bool secondaryShown)
     }
     m_paths.ensureSaveFolder();
     closeQuietly();
-    (void)store::writeText(m_paths.saveFile(kComFile), QString::number(index));
+    (void)saveChoice(m_paths, ChoiceFiles::Port, index);
     m_portNumber = index;
     setStatusText(portListItems().at(index), m_settings);
 }
@@ -277,16 +276,19 @@ void SerialSession::selectBaud(int index, bool secondaryShown)
     if (secondaryShown)
         return;
     m_paths.ensureSaveFolder();
-    if (openOrReport() != PortError::None)
-        return;
-    const int code = sendBaudChange(index);
-    closeQuietly();
-    if (code != PortError::None) {
-        showCommError(code);
-        return;
+    (void)changeBaud(index, true);
+}
+
+bool SerialSession::changeBaud(int baudCode, bool save)
+{
+    if (!runOnOpenPort([&] { return sendBaudChange(baudCode); }))
+        return false;
+    if (save) {
+        m_paths.ensureSaveFolder();
+        (void)saveChoice(m_paths, ChoiceFiles::Baud, baudCode);
     }
-    (void)store::writeText(m_paths.saveFile(kBaudFile), QString::number(index));
-    m_settings = settingsFor(baudRateOf(index));
+    m_settings = settingsFor(baudRateOf(baudCode));
+    return true;
 }
 
 int SerialSession::sendBaudChange(int baudCode)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/baud_rates.h"
 #include "link/port_map.h"
 #include "store/app_paths.h"
 
@@ -8,7 +9,9 @@
 #include <QString>
 #include <QStringList>
 
-namespace caption::app {
+#include <functional>
+
+namespace caption::base {
 class Dialogs;
 }
 
@@ -23,16 +26,16 @@ class SerialSession : public QObject
     Q_OBJECT
 
 public:
-    SerialSession(SerialLine &line, app::Dialogs &dialogs, store::AppPaths paths,
+    SerialSession(SerialLine &line, base::Dialogs &dialogs, store::AppPaths paths,
                   QObject *parent = nullptr);
 
     static constexpr int kPortClosedIndex = 0;
-    static constexpr int kBaudExitIndex = 8;
-    static constexpr int kDefaultBaudCode = 7;
+    static constexpr int kBaudExitIndex = kBaudCodeCount;
+    static constexpr int kDefaultBaudCode = link::kDefaultBaudCode;
     static const QStringList &portListItems();
     static const QStringList &baudListItems();
     // The rate of a baud code 0-7 (the baud list position).
-    static qint32 baudRateOf(int baudCode);
+    static qint32 baudRateOf(int baudCode) { return link::baudRateOf(baudCode); }
     static QString settingsFor(qint32 baudRate);
 
     int portNumber() const { return m_portNumber; }
@@ -45,7 +48,7 @@ public:
     // A device path used instead of the COMn map (the command line's --port PATH).
     void setPortPath(const QString &path) { m_portPath = path; }
     // Whether a port list stands behind the session: when it does, a port that does not
-    // exist puts the list back on "关闭" (and COM.TXT with it).
+    // exist puts the list back on "关闭" (and the saved port choice with it).
     void setPortListAttached(bool attached) { m_portListAttached = attached; }
 
     int portListIndex() const { return m_portListIndex; }
@@ -70,8 +73,11 @@ public:
     int drainOutput();
     // writeAndDrain of each write in turn, stopping at the first failure.
     int writeAllAndDrain(const QList<QByteArray> &writes);
-    // A whole operation without a reply: open, write and drain each write, close. A failure
-    // is shown with showCommError; false then.
+    // An operation's steps on the open port: opens it, runs the steps (which return the first
+    // port error, 0 when all went well), always closes, and shows the error of the open or of
+    // the steps with showCommError. False when there was one.
+    bool runOnOpenPort(const std::function<int()> &steps);
+    // A whole operation without a reply: each write written and drained on the open port.
     bool sendWrites(const QList<QByteArray> &writes);
 
     // Exactly n reply bytes as upper-case hexadecimal, or "Err" when the waiting count does
@@ -87,6 +93,9 @@ public:
     void selectPort(int index, bool secondaryShown);
     void selectBaud(int index, bool secondaryShown);
     int sendBaudChange(int baudCode);
+    // Tells the devices to take the rate of a baud code, then takes it too, and keeps the
+    // choice in BTL.TXT when asked. False after a port failure, which is shown.
+    bool changeBaud(int baudCode, bool save);
 
     // A pause during which the window keeps running; none when pauses are off (a dry run).
     void pause(int milliseconds);
@@ -114,7 +123,7 @@ private:
     void setPortListIndex(int index);
 
     SerialLine &m_line;
-    app::Dialogs &m_dialogs;
+    base::Dialogs &m_dialogs;
     store::AppPaths m_paths;
     int m_portNumber = 1;
     QString m_settings = settingsFor(115200);

@@ -2,28 +2,20 @@
 
 #include "convert/rasteriser.h"
 #include "link/addressing.h"
+#include "link/operation_context.h"
 #include "publish/send_frames.h"
+#include "publish/send_modes.h"
 
 #include <QString>
 
 #include <optional>
-
-namespace caption::app {
-class Dialogs;
-}
-namespace caption::link {
-class SerialSession;
-}
-namespace caption::store {
-class AppPaths;
-}
 
 namespace caption::publish {
 
 // The send panel's fields as a send reads them.
 struct SendFields
 {
-    int mode = 0;
+    SendMode mode = SendMode::ScrollLarge;
     int button = 0; // 0 the right-hand button ("刷新发送"), 1 the left-hand one
     QString composeText;
     bool powerOn = false;
@@ -51,14 +43,14 @@ struct SendResult
 };
 
 // The whole-text record of a mode (0, 1, 6, 8, 9), or empty.
-QString textRecordOf(int mode);
+QString textRecordOf(SendMode mode);
 
 // The send buttons. Validates with the exact messages, resolves the addressing, writes,
-// records the sent text when `records` (the program folder) is given, and sends the
-// auto-close command. Mode 7 chooses its picture in that folder, so it needs it.
-SendResult dispatchSend(link::SerialSession &session, app::Dialogs &dialogs,
-                        const store::AppPaths *records, const link::AddressingChoice &addressing,
-                        const SendFields &fields);
+// records the sent text unless the run is a dry one, and sends the auto-close command.
+// Mode 7 chooses its picture in the program folder, so it sends nothing where no file can be
+// picked.
+SendResult dispatchSend(const link::OperationContext &context,
+                        const link::AddressingChoice &addressing, const SendFields &fields);
 
 constexpr int kMaxScrollCharacters = 2000;
 // Characters of a scrolling text as the limit counts them: four-digit code groups.

@@ -1,11 +1,11 @@
 #include "settings/scroll_params.h"
 
-#include "app/dialogs.h"
+#include "base/dialogs.h"
 #include "base/number_fields.h"
+#include "convert/panel_lists.h"
 #include "link/frames.h"
 #include "link/port_errors.h"
 #include "link/serial_session.h"
-#include "publish/panel_lists.h"
 #include "store/app_paths.h"
 #include "store/text_files.h"
 
@@ -64,9 +64,9 @@ QStringList scrollListItems(ScrollList list)
                                    QStringLiteral("不停滚动")};
     }
     case Brightness:
-        return publish::brightnessItems() + QStringList{QStringLiteral("黄色字符")};
+        return convert::brightnessItems() + QStringList{QStringLiteral("黄色字符")};
     case Background:
-        return publish::backgroundItems();
+        return convert::backgroundItems();
     case BarTop:
     case BarBottom:
         return numbers(45);
@@ -160,7 +160,7 @@ std::optional<QString> checkCycleInterval(const QString &text)
     return messageOf(base::checkCycleInterval(text));
 }
 
-bool applyScrollParams(SerialSession &session, app::Dialogs &dialogs, const store::AppPaths &paths,
+bool applyScrollParams(SerialSession &session, base::Dialogs &dialogs, const store::AppPaths &paths,
                        const AddressingChoice &addressing, const ScrollParams &params, bool *saved)
 {
     // Nothing is written or sent for a value the field checks refuse.
@@ -170,7 +170,7 @@ bool applyScrollParams(SerialSession &session, app::Dialogs &dialogs, const stor
     const base::FieldCheck interval = base::checkCycleInterval(params.cycleInterval);
     for (const base::FieldCheck &check : {position, interval}) {
         if (check.refused()) {
-            dialogs.showMessage(check.message, kErrorTitle, app::MessageIcon::Error);
+            dialogs.showMessage(check.message, kErrorTitle, base::MessageIcon::Error);
             return false;
         }
     }
@@ -178,25 +178,17 @@ bool applyScrollParams(SerialSession &session, app::Dialogs &dialogs, const stor
     const std::optional<AddressTarget> target = resolveAddressTarget(addressing, dialogs);
     if (!target)
         return false;
-    if (const int code = session.ensureOpen(); code != PortError::None) {
-        session.showCommError(code);
-        return false;
-    }
-    const bool written =
-        !params.save || store::writeText(paths.saveFile(kGdcsFile), gdcsText(params));
-    if (saved)
-        *saved = written;
-    const QList<QByteArray> writes = scrollParamsWrites(*target, params);
-    // The parameters follow the envelope with no drain between them.
-    int code = session.writeFrame(writes.first());
-    if (code == PortError::None)
-        code = session.writeAndDrain(writes.last());
-    session.closeQuietly();
-    if (code != PortError::None) {
-        session.showCommError(code);
-        return false;
-    }
-    return true;
+    return session.runOnOpenPort([&] {
+        // Saved once the port is open, whether or not the frames then go out.
+        const bool written =
+            !params.save || store::writeText(paths.saveFile(kGdcsFile), gdcsText(params));
+        if (saved)
+            *saved = written;
+        const QList<QByteArray> writes = scrollParamsWrites(*target, params);
+        // The parameters follow the envelope with no drain between them.
+        const int code = session.writeFrame(writes.first());
+        return code == PortError::None ? session.writeAndDrain(writes.last()) : code;
+    });
 }
 
 } // namespace caption::settings
