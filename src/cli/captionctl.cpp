@@ -2,6 +2,7 @@
 
 #include "admin/address_book.h"
 #include "admin/display_control.h"
+#include "base/not_recorded.h"
 #include "cli/command_context.h"
 #include "cli/dry_run_line.h"
 #include "cli/extra_commands.h"
@@ -20,6 +21,7 @@
 #include "publish/auto_close.h"
 #include "publish/send_dispatch.h"
 #include "store/app_paths.h"
+#include "store/slot_records.h"
 #include "store/stale_temporaries.h"
 #include "store/text_files.h"
 
@@ -246,7 +248,7 @@ private:
         if (result.sent && result.recordFailed) {
             m_unrecorded = true;
             m_err << notRecordedMessage(
-                         m_paths->saveFile(publish::textRecordOf(fields.mode) + ".TXT"))
+                         store::recordPath(*m_paths, publish::textRecordOf(fields.mode)))
                   << Qt::endl;
         }
         return result.sent;
@@ -380,9 +382,8 @@ int runCaptionctl(const QStringList &arguments, QTextStream &out, QTextStream &e
 
 QString notRecordedMessage(const QString &recordPath)
 {
-    return QStringLiteral("captionctl: 已发送，但记录未能写入 / sent, but the record could not be "
-                          "written: %1")
-        .arg(QDir::toNativeSeparators(recordPath));
+    return QStringLiteral("captionctl: %1 / sent, but the record could not be written: %2")
+        .arg(base::kNotRecorded, QDir::toNativeSeparators(recordPath));
 }
 
 } // namespace caption::cli

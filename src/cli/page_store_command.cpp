@@ -129,7 +129,7 @@ int temporary(const CommandContext &c, const store::AppPaths &paths,
     if (result.recordFailed) {
         c.out.flush();
         c.dialogs.showMessage(
-            notRecordedMessage(paths.saveFile(publish::textRecordOf(f.mode) + ".TXT")), {},
+            notRecordedMessage(store::recordPath(paths, publish::textRecordOf(f.mode))), {},
             base::MessageIcon::Error);
         return Exit::NotRecorded;
     }

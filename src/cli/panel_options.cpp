@@ -97,8 +97,8 @@ int storedStatus(const CommandContext &c, const store::AppPaths &paths,
 {
     if (!recorded || recorded->saved)
         return Exit::Sent;
-    c.dialogs.showMessage(notRecordedMessage(paths.saveFile(file.name + QStringLiteral(".TXT"))),
-                          {}, base::MessageIcon::Error);
+    c.dialogs.showMessage(notRecordedMessage(store::recordPath(paths, file.name)), {},
+                          base::MessageIcon::Error);
     return Exit::NotRecorded;
 }
 

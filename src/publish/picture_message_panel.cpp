@@ -1,5 +1,6 @@
 #include "publish/picture_message_panel.h"
 
+#include "base/not_recorded.h"
 #include "base/twips.h"
 #include "convert/selector_lists.h"
 #include "link/serial_session.h"
@@ -131,6 +132,7 @@ void PictureMessagePanel::downloadText()
         m_lastDownloaded = m_text->toPlainText();
     if (result.recorded)
         emit recorded(size() == 0 ? 2 : 3, *result.recorded);
+    warnIfNotRecorded(result.recorded);
 }
 
 void PictureMessagePanel::downloadPicture()
@@ -143,6 +145,16 @@ void PictureMessagePanel::downloadPicture()
         {size(), m_slot->currentIndex() + 1, m_show->isChecked()});
     if (list)
         emit recorded(size() == 0 ? 2 : 3, *list);
+    warnIfNotRecorded(list);
+}
+
+void PictureMessagePanel::warnIfNotRecorded(const std::optional<store::SlotList> &list)
+{
+    if (list && !list->saved) {
+        const store::SlotRecordFile &file =
+            size() == 0 ? store::kLargeMessages : store::kSmallMessages;
+        base::warnNotRecorded(m_dialogs, store::recordPath(m_paths, file.name));
+    }
 }
 
 } // namespace caption::publish

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -47,6 +48,8 @@ signals:
     void recorded(int listingMode, const caption::store::SlotList &list);
 
 private:
+    // The warning after a download whose record could not be written.
+    void warnIfNotRecorded(const std::optional<store::SlotList> &list);
     int size() const;
 
     link::SerialSession &m_session;

@@ -1,6 +1,7 @@
 #include "publish/send_panel.h"
 
 #include "base/dialogs.h"
+#include "base/not_recorded.h"
 #include "base/twips.h"
 #include "convert/panel_lists.h"
 #include "convert/selector_lists.h"
@@ -403,6 +404,8 @@ void SendPanel::dispatchSend(int button)
         m_countdown.start(result.countdownSeconds);
         m_timer->start();
     }
+    if (result.recordFailed)
+        base::warnNotRecorded(m_dialogs, store::recordPath(m_paths, textRecordOf(fields.mode)));
 }
 
 void SendPanel::countdownTick()

@@ -1,8 +1,10 @@
 #include "publish/shortcut_panel.h"
 
 #include "base/dialogs.h"
+#include "base/not_recorded.h"
 #include "base/twips.h"
 #include "link/serial_session.h"
+#include "store/slot_records.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -162,6 +164,8 @@ void ShortcutPanel::save()
                      m_size->currentIndex(), m_number->currentIndex() + 1, m_powerOn->isChecked());
     if (list)
         emit recorded(*list);
+    if (list && !list->saved)
+        base::warnNotRecorded(m_dialogs, store::recordPath(m_paths, store::kShortcuts.name));
 }
 
 bool ShortcutPanel::eventFilter(QObject *watched, QEvent *event)

@@ -1,6 +1,7 @@
 #include "publish/static_picture_panel.h"
 
 #include "base/dialogs.h"
+#include "base/not_recorded.h"
 #include "convert/panel_lists.h"
 #include "convert/selector_lists.h"
 #include "link/serial_session.h"
@@ -242,9 +243,8 @@ void StaticPicturePanel::downloadText()
     style.verticalShift = convert::shiftValue(m_verticalShift->currentIndex());
     const QStringList lines =
         convert::boxLines(text, m_entry->font(), m_entry->viewport()->width());
-    if (const auto list = downloadTextPicture(m_session, m_dialogs, m_paths, addressing(), text,
-                                              lines, style, *fields))
-        emit recorded(*list);
+    warnIfNotRecorded(downloadTextPicture(m_session, m_dialogs, m_paths, addressing(), text, lines,
+                                          style, *fields));
 }
 
 void StaticPicturePanel::downloadPicture()
@@ -255,8 +255,16 @@ void StaticPicturePanel::downloadPicture()
     const std::optional<PictureDownload> fields = download();
     if (!fields)
         return;
-    if (const auto list = downloadPictureFile(m_session, m_dialogs, m_paths, addressing(), *fields))
-        emit recorded(*list);
+    warnIfNotRecorded(downloadPictureFile(m_session, m_dialogs, m_paths, addressing(), *fields));
+}
+
+void StaticPicturePanel::warnIfNotRecorded(const std::optional<store::SlotList> &list)
+{
+    if (!list)
+        return;
+    emit recorded(*list);
+    if (!list->saved)
+        base::warnNotRecorded(m_dialogs, store::recordPath(m_paths, store::kStaticPictures.name));
 }
 
 void StaticPicturePanel::changeParams()

@@ -51,6 +51,8 @@ signals:
     void recorded(const caption::store::SlotList &list);
 
 private:
+    // Tells the recorded list, and warns when it could not be written.
+    void warnIfNotRecorded(const std::optional<store::SlotList> &list);
     // The fields as a download reads them, or nothing when a number field refuses its text
     // (the message is shown).
     std::optional<PictureDownload> download();

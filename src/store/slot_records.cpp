@@ -13,11 +13,6 @@ namespace {
 const QString kLineEnd = QStringLiteral("\r\n");
 constexpr int kRecordedListWidth = 35;
 
-QString recordPath(const AppPaths &paths, const QString &name)
-{
-    return paths.saveFile(name + QStringLiteral(".TXT"));
-}
-
 QStringList placeholderLines(int slotCount)
 {
     QStringList lines;
@@ -38,6 +33,11 @@ QStringList readSlotLines(const QString &path, int slotCount, bool *existed)
 }
 
 } // namespace
+
+QString recordPath(const AppPaths &paths, const QString &name)
+{
+    return paths.saveFile(name + QStringLiteral(".TXT"));
+}
 
 QString slotPrefix(int slot)
 {

@@ -22,6 +22,9 @@ inline const SlotRecordFile kStaticPictures{QStringLiteral("JzPic"), 12};
 // The content of a slot the console never stored anything in.
 inline const QString kNoRecord = QStringLiteral("计算机无信息记录(设备端未知)");
 
+// The file of a slot record or a whole-text record: savefiles/<name>.TXT.
+QString recordPath(const AppPaths &paths, const QString &name);
+
 // "[07]:", "[10]:".
 QString slotPrefix(int slot);
 
