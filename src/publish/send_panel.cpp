@@ -226,9 +226,10 @@ void SendPanel::showList(const QString &listText, const QStringList &lines)
     m_slotLines = lines;
 }
 
-void SendPanel::showRecordedList(int listingMode, const QString &listText, const QStringList &lines)
+void SendPanel::showRecordedList(SendMode listingMode, const QString &listText,
+                                 const QStringList &lines)
 {
-    if (modeNumber(m_mode) == listingMode)
+    if (m_mode == listingMode)
         showList(listText, lines);
 }
 

@@ -59,7 +59,7 @@ public:
     void setStartText(const QString &text);
 
     // A slot of the kind a mode lists was recorded: that mode shows the new list at once.
-    void showRecordedList(int listingMode, const QString &listText, const QStringList &lines);
+    void showRecordedList(SendMode listingMode, const QString &listText, const QStringList &lines);
 
     StaticSettings staticSettings() const;
     void setStaticSettings(const StaticSettings &settings);
