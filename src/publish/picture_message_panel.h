@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/addressing.h"
+#include "publish/send_modes.h"
 #include "store/slot_records.h"
 
 #include <QGroupBox>
@@ -44,13 +45,15 @@ public:
     void downloadPicture();
 
 signals:
-    // A slot was recorded: the send mode that lists it (2 large, 3 small) and the list.
-    void recorded(int listingMode, const caption::store::SlotList &list);
+    // A slot was recorded: the send mode that lists it and the list.
+    void recorded(caption::publish::SendMode listingMode, const caption::store::SlotList &list);
 
 private:
     // The warning after a download whose record could not be written.
     void warnIfNotRecorded(const std::optional<store::SlotList> &list);
     int size() const;
+    // The send mode that lists this size's slots.
+    SendMode listingMode() const;
 
     link::SerialSession &m_session;
     base::Dialogs &m_dialogs;
