@@ -12,7 +12,7 @@
 #include "cli/usage_error.h"
 #include "link/frames.h"
 #include "link/port_map.h"
-#include "link/serial_port_line.h"
+#include "link/target_line.h"
 #include "link/serial_session.h"
 #include "publish/auto_close.h"
 #include "publish/panel_lists.h"
@@ -148,7 +148,7 @@ private:
         if (m_dryRun)
             m_line = std::make_unique<DryRunLine>();
         else
-            m_line = std::make_unique<link::SerialPortLine>();
+            m_line = std::make_unique<link::TargetLine>();
         m_session = std::make_unique<link::SerialSession>(*m_line, *m_dialogs, *m_paths);
         // No port list here: a missing port must not change the console's saved choice.
         m_session->setPortListAttached(false);
