@@ -411,8 +411,15 @@ void VirtualLine::sendRaw(const QByteArray &bytes, int delayMs)
     QTimer::singleShot(delayMs, Qt::PreciseTimer, this, [this, bytes] { writeToLine(bytes); });
 }
 
+void VirtualLine::receive(const QByteArray &bytes, qint32 rate)
+{
+    m_received += bytes.size();
+    handleBytes(bytes, rate);
+}
+
 void VirtualLine::writeToLine(const QByteArray &bytes)
 {
+    emit answered(bytes);
     if (m_master < 0)
         return;
     qsizetype done = 0;

@@ -57,9 +57,15 @@ public:
 
     // Writes bytes towards the console as if a device had sent them.
     void sendRaw(const QByteArray &bytes, int delayMs);
+    // Bytes that reached the devices at the rate by another way than the pseudo-terminal
+    // (a serial device server in front of the line).
+    void receive(const QByteArray &bytes, qint32 rate);
 
     // The rate the console set on its side of the line.
     qint32 lineRate() const;
+
+    // One stamped line in the log file, when there is one.
+    void log(const QString &line);
 
     // Drops the line now, as a pulled cable; it comes back after the reconnect delay.
     void hangUp();
@@ -69,6 +75,8 @@ signals:
     // The bytes of a frame that was still incomplete when the line fell silent.
     void frameCut(const QByteArray &bytes, const QString &logLine);
     void lineDropped();
+    // Bytes the devices sent towards the console.
+    void answered(const QByteArray &bytes);
     void lineRestored(const QString &slavePath);
 
 private:
@@ -84,7 +92,6 @@ private:
     void handleBytes(const QByteArray &bytes, qint32 rate);
     void handleFrame(const Frame &frame);
     void writeToLine(const QByteArray &bytes);
-    void log(const QString &line);
     void hangUpAtCount();
     void dropLine();
 

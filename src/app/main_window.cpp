@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include "link/port_target.h"
+
 #include "admin/address_book_view.h"
 #include "admin/device_identity.h"
 #include "admin/display_control.h"
@@ -12,6 +14,7 @@
 #include "app/tab_order.h"
 #include "app/transfer_progress_view.h"
 #include "app/twips.h"
+#include "link/port_target.h"
 #include "link/serial_session.h"
 #include "publish/picture_message_panel.h"
 #include "publish/send_panel.h"
@@ -355,7 +358,9 @@ void MainWindow::checkAddressField()
 void MainWindow::showPortStatus(const QString &text)
 {
     m_portStatus->setText(text);
-    m_portStatus->setToolTip(m_session.devicePath());
+    const QString path = m_session.devicePath();
+    const QString note = link::rateNote(path);
+    m_portStatus->setToolTip(note.isEmpty() ? path : path + QStringLiteral("\n") + note);
     m_portList->setToolTip(QStringLiteral("选择或关闭串口") + QStringLiteral("\n") +
                            m_session.devicePath());
 }

@@ -12,6 +12,7 @@
 #include "cli/usage_error.h"
 #include "link/frames.h"
 #include "link/port_map.h"
+#include "link/port_target.h"
 #include "link/target_line.h"
 #include "link/serial_session.h"
 #include "publish/auto_close.h"
@@ -173,6 +174,9 @@ private:
         } else if (const int com = link::comPortNumber(port); com > 0) {
             m_session->setPortNumber(number(QString::number(com), 1, 12, "--port COMn"));
         } else {
+            QString why;
+            if (!link::parsePortTarget(port, &why))
+                throw UsageError{QStringLiteral("--port ") + why};
             m_session->setPortPath(port);
         }
         if (m_dryRun) {

@@ -79,4 +79,12 @@ std::optional<PortTarget> parsePortTarget(const QString &text, QString *why)
     return target;
 }
 
+QString rateNote(const QString &devicePath)
+{
+    const std::optional<PortTarget> target = parsePortTarget(devicePath);
+    if (!target || target->kind != PortTarget::Kind::RawTcp)
+        return {};
+    return QStringLiteral("原始TCP：波特率由串口服务器设定，改波特率只通知设备，改不了服务器");
+}
+
 } // namespace caption::link

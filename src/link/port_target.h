@@ -24,4 +24,8 @@ struct PortTarget
 // a "scheme://" that is not exactly one of the two forms is refused, with the reason in *why.
 std::optional<PortTarget> parsePortTarget(const QString &text, QString *why = nullptr);
 
+// What the operator must know about the rate on the port at devicePath: over raw TCP the
+// server keeps its own. Empty for other ports.
+QString rateNote(const QString &devicePath);
+
 } // namespace caption::link
