@@ -1,7 +1,5 @@
 #include "app/main_window.h"
 
-#include "link/port_target.h"
-
 #include "admin/address_book_view.h"
 #include "admin/device_identity.h"
 #include "admin/display_control.h"
