@@ -209,8 +209,10 @@ bool NetworkLine::waitUntil(const std::function<bool()> &done, const QDeadlineTi
 
 qint64 NetworkLine::bytesLeaving() const
 {
+    // Bytes not yet sent, not those waiting for the server's acknowledgement: that may be
+    // delayed until the server answers, and a reply must not find us still waiting.
     int queued = 0;
-    if (::ioctl(int(m_socket.socketDescriptor()), SIOCOUTQ, &queued) != 0)
+    if (::ioctl(int(m_socket.socketDescriptor()), SIOCOUTQNSD, &queued) != 0)
         queued = 0;
     return m_socket.bytesToWrite() + queued;
 }

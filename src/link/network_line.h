@@ -47,7 +47,7 @@ private:
     bool waitUntil(const std::function<bool()> &done, const QDeadlineTimer &deadline,
                    const std::function<int()> &lookMs = {});
     int negotiate(const QDeadlineTimer &deadline);
-    // Bytes written that the server has not taken: Qt's buffer and the socket's send queue.
+    // Bytes written that have not gone out to the server: Qt's buffer and the socket's queue.
     qint64 bytesLeaving() const;
 
     QTcpSocket m_socket;
