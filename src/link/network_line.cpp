@@ -58,7 +58,13 @@ int NetworkLine::openTarget(const PortTarget &target, qint32 baudRate)
     // One deadline for reaching the server and agreeing on the line with it.
     const QDeadlineTimer deadline(kConnectTimeoutMs);
     m_socket.connectToHost(target.host, target.port);
-    waitUntil([this] { return m_socket.state() == QAbstractSocket::ConnectedState; }, deadline);
+    // Until connected or given up (refused, unreachable, no such host).
+    waitUntil(
+        [this] {
+            return m_socket.state() == QAbstractSocket::ConnectedState ||
+                   m_socket.state() == QAbstractSocket::UnconnectedState;
+        },
+        deadline);
     if (m_socket.state() != QAbstractSocket::ConnectedState) {
         // Refused, unreachable, unknown or silent past the deadline: no port there.
         m_closing = true;

@@ -198,16 +198,20 @@ void CaptionctlNetworkTest::noConnection_data()
 {
     QTest::addColumn<QString>("scheme");
     QTest::addColumn<bool>("silent");
-    QTest::newRow("refused, raw") << "tcp" << false;
-    QTest::newRow("refused, rfc2217") << "rfc2217" << false;
-    QTest::newRow("no answer, raw") << "tcp" << true;
-    QTest::newRow("no answer, rfc2217") << "rfc2217" << true;
+    QTest::addColumn<int>("withinMs");
+    // A refusal is known at once; a server that does not answer is given up after 3 s.
+    const int timeout = link::NetworkLine::kConnectTimeoutMs;
+    QTest::newRow("refused, raw") << "tcp" << false << 1000;
+    QTest::newRow("refused, rfc2217") << "rfc2217" << false << 1000;
+    QTest::newRow("no answer, raw") << "tcp" << true << timeout + 500;
+    QTest::newRow("no answer, rfc2217") << "rfc2217" << true << timeout + 500;
 }
 
 void CaptionctlNetworkTest::noConnection()
 {
     QFETCH(QString, scheme);
     QFETCH(bool, silent);
+    QFETCH(int, withinMs);
     SilentServer silentServer;
     const quint16 port = silent ? silentServer.port : closedPort();
     QVERIFY(port != 0);
@@ -217,8 +221,8 @@ void CaptionctlNetworkTest::noConnection()
     QVERIFY(!s.session.sendWrites({hex("5A5BFF150500")}));
     QCOMPARE(s.dialogs.texts(), QStringList{"该串口不存在！"});
     QCOMPARE(s.dialogs.shown().first().informativeText, "设备：" + s.session.devicePath());
-    // Within the connect time-out, with room for a loaded machine.
-    QVERIFY2(s.dialogs.shown().first().atMs - startMs <= link::NetworkLine::kConnectTimeoutMs + 500,
+    // With room for a loaded machine.
+    QVERIFY2(s.dialogs.shown().first().atMs - startMs <= withinMs,
              qPrintable(QString::number(s.dialogs.shown().first().atMs - startMs)));
 
     // The server comes up at that port: the next operation reaches the devices.
