@@ -1,7 +1,7 @@
 #include "sim/device_model.h"
 
+#include "link/baud_rates.h"
 #include "link/frames.h"
-#include "link/serial_session.h"
 
 namespace caption::sim {
 
@@ -94,8 +94,8 @@ QList<QByteArray> VirtualDevice::apply(const Frame &f)
         }
         break;
     case Command::BaudChange:
-        if (f.at(4) == kBaudChangeConfirmation && f.at(5) < SerialSession::kBaudExitIndex)
-            s.baudRate = SerialSession::baudRateOf(f.at(5));
+        if (f.at(4) == kBaudChangeConfirmation && f.at(5) < kBaudCodeCount)
+            s.baudRate = baudRateOf(f.at(5));
         break;
     case Command::CaptionSwitch:
         s.captionsOn = f.at(4) != 0;

@@ -1,7 +1,7 @@
 #include "sim/frame_text.h"
+#include "store/gbk.h"
 
 #include "link/frames.h"
-#include "store/text_files.h"
 
 #include <QStringList>
 

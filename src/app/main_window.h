@@ -31,10 +31,15 @@ namespace caption::settings {
 class ScrollParamsPanel;
 }
 
+namespace caption::base {
+class Dialogs;
+}
+namespace caption::widgets {
+class PopupList;
+}
+
 namespace caption::app {
 
-class Dialogs;
-class PopupList;
 struct HelpTopic;
 class SecondaryWindow;
 
@@ -45,7 +50,7 @@ class MainWindow : public QWidget
     Q_OBJECT
 
 public:
-    MainWindow(link::SerialSession &session, Dialogs &dialogs, store::AppPaths paths,
+    MainWindow(link::SerialSession &session, base::Dialogs &dialogs, store::AppPaths paths,
                QWidget *parent = nullptr);
     ~MainWindow() override;
 
@@ -99,12 +104,12 @@ private:
     void arrangeWindow();
     void checkAddressField();
     void hidePortAndBaudLists();
-    void popUpNextTo(PopupList *list, int item, int leftTwips, int topTwips);
+    void popUpNextTo(widgets::PopupList *list, int item, int leftTwips, int topTwips);
     void showPortStatus(const QString &text);
     void restorePortAndBaud();
 
     link::SerialSession &m_session;
-    Dialogs &m_dialogs;
+    base::Dialogs &m_dialogs;
     store::AppPaths m_paths;
     admin::AddressBook m_addressBook;
 
@@ -126,9 +131,9 @@ private:
     publish::StaticPicturePanel *m_staticPictures = nullptr;
     admin::AddressBookView *m_addressBookView = nullptr;
     admin::OtherFunctionsArea *m_otherFunctions = nullptr;
-    PopupList *m_portList = nullptr;
-    PopupList *m_baudList = nullptr;
-    PopupList *m_displayItems = nullptr;
+    widgets::PopupList *m_portList = nullptr;
+    widgets::PopupList *m_baudList = nullptr;
+    widgets::PopupList *m_displayItems = nullptr;
     QPointer<SecondaryWindow> m_secondary;
 };
 

@@ -3,7 +3,6 @@
 #include "admin/display_control.h"
 #include "admin/other_functions_area.h"
 #include "app/main_window.h"
-#include "app/popup_list.h"
 #include "app/secondary_window.h"
 #include "convert/selector_lists.h"
 #include "link/port_errors.h"
@@ -14,6 +13,7 @@
 #include "store/slot_records.h"
 #include "store/stale_temporaries.h"
 #include "store/text_files.h"
+#include "widgets/popup_list.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

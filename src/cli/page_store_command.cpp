@@ -5,9 +5,9 @@
 #include "cli/command_context.h"
 #include "cli/stream_dialogs.h"
 #include "cli/usage_error.h"
+#include "convert/panel_lists.h"
 #include "convert/selector_lists.h"
 #include "link/serial_session.h"
-#include "publish/panel_lists.h"
 #include "publish/send_dispatch.h"
 #include "publish/static_picture.h"
 #include "store/app_paths.h"
@@ -71,19 +71,19 @@ std::optional<publish::PictureDownload> download(const CommandContext &c, int wh
         base::FieldMessages::PositionRequired);
     if (position.refused()) {
         c.dialogs.showMessage(position.message, base::FieldMessages::ErrorTitle,
-                              app::MessageIcon::Error);
+                              base::MessageIcon::Error);
         return std::nullopt;
     }
     publish::PictureDownload d;
-    d.params = {listPosition(c.parser, "spacing", publish::lineSpacingItems(),
-                             publish::kDefaultLineSpacing),
-                listPosition(c.parser, "offset", publish::horizontalOffsetItems(),
-                             publish::kDefaultHorizontalOffset),
+    d.params = {listPosition(c.parser, "spacing", convert::lineSpacingItems(),
+                             convert::kDefaultLineSpacing),
+                listPosition(c.parser, "offset", convert::horizontalOffsetItems(),
+                             convert::kDefaultHorizontalOffset),
                 *position.value,
-                listPosition(c.parser, "background", publish::backgroundItems(),
-                             publish::kDefaultBackground),
-                listPosition(c.parser, "brightness", publish::brightnessItems(),
-                             publish::kDefaultBrightness)};
+                listPosition(c.parser, "background", convert::backgroundItems(),
+                             convert::kDefaultBackground),
+                listPosition(c.parser, "brightness", convert::brightnessItems(),
+                             convert::kDefaultBrightness)};
     d.location = where;
     d.startUp = c.parser.optionNames().contains(QStringLiteral("power-on"));
     return d;
@@ -107,7 +107,7 @@ std::optional<convert::BlockStyle> blockStyle(const CommandContext &c, int lineS
                            base::FieldMessages::DotSizeRequired);
     if (size.refused()) {
         c.dialogs.showMessage(size.message, base::FieldMessages::ErrorTitle,
-                              app::MessageIcon::Error);
+                              base::MessageIcon::Error);
         return std::nullopt;
     }
     convert::BlockStyle style;
@@ -153,7 +153,7 @@ int temporary(const CommandContext &c, const store::AppPaths &paths,
         c.out.flush();
         c.dialogs.showMessage(
             notRecordedMessage(paths.saveFile(publish::textRecordOf(f.mode) + ".TXT")), {},
-            app::MessageIcon::Error);
+            base::MessageIcon::Error);
         return Exit::NotRecorded;
     }
     return Exit::Sent;

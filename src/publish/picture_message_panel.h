@@ -11,7 +11,7 @@ class QCheckBox;
 class QComboBox;
 class QPlainTextEdit;
 
-namespace caption::app {
+namespace caption::base {
 class Dialogs;
 }
 namespace caption::link {
@@ -29,7 +29,7 @@ class PictureMessagePanel : public QGroupBox
     Q_OBJECT
 
 public:
-    PictureMessagePanel(link::SerialSession &session, app::Dialogs &dialogs,
+    PictureMessagePanel(link::SerialSession &session, base::Dialogs &dialogs,
                         const store::AppPaths &paths, QWidget *parent = nullptr);
 
     void setAddressingSource(std::function<link::AddressingChoice()> source);
@@ -50,7 +50,7 @@ private:
     int size() const;
 
     link::SerialSession &m_session;
-    app::Dialogs &m_dialogs;
+    base::Dialogs &m_dialogs;
     const store::AppPaths &m_paths;
     std::function<link::AddressingChoice()> m_addressing;
     QString m_lastDownloaded;

@@ -1,6 +1,6 @@
 #include "publish/picture_messages.h"
 
-#include "app/dialogs.h"
+#include "base/dialogs.h"
 #include "convert/picture_import.h"
 #include "link/frames.h"
 #include "link/port_errors.h"
@@ -21,7 +21,7 @@ const store::SlotRecordFile &recordOf(int size)
 
 // Header with a drain, the data block in one write, its drain, then the notice: success is
 // told only for bytes that have left; a line lost meanwhile gives the port error instead.
-bool sendPictureMessage(SerialSession &session, app::Dialogs &dialogs, const AddressTarget &target,
+bool sendPictureMessage(SerialSession &session, base::Dialogs &dialogs, const AddressTarget &target,
                         int cells, const MessageDownload &download, const QByteArray &block)
 {
     const QList<QByteArray> header =
@@ -38,16 +38,16 @@ bool sendPictureMessage(SerialSession &session, app::Dialogs &dialogs, const Add
         session.showCommError(code);
         return false;
     }
-    dialogs.showMessage(QStringLiteral("操作完成！"), app::emptyTitle(), app::MessageIcon::None);
+    dialogs.showMessage(QStringLiteral("操作完成！"), base::emptyTitle(), base::MessageIcon::None);
     return true;
 }
 
-bool refuseCells(app::Dialogs &dialogs, int cell, int cells)
+bool refuseCells(base::Dialogs &dialogs, int cell, int cells)
 {
     const QString refusal = cellLimitRefusal(cell, cells);
     if (refusal.isEmpty())
         return false;
-    dialogs.showMessage(refusal, app::emptyTitle(), app::MessageIcon::Error);
+    dialogs.showMessage(refusal, base::emptyTitle(), base::MessageIcon::Error);
     return true;
 }
 
@@ -92,7 +92,7 @@ QString pictureRecordText(int width, int height, const QString &path)
     return QStringLiteral("(图片%1 x %2) ").arg(width).arg(height) + name;
 }
 
-TextMessageResult downloadTextMessage(SerialSession &session, app::Dialogs &dialogs,
+TextMessageResult downloadTextMessage(SerialSession &session, base::Dialogs &dialogs,
                                       const store::AppPaths &paths,
                                       const AddressingChoice &addressing, const QString &text,
                                       const convert::StripStyle &style,
@@ -116,10 +116,9 @@ TextMessageResult downloadTextMessage(SerialSession &session, app::Dialogs &dial
     return result;
 }
 
-std::optional<store::SlotList> downloadPictureMessage(SerialSession &session, app::Dialogs &dialogs,
-                                                      const store::AppPaths &paths,
-                                                      const AddressingChoice &addressing,
-                                                      const MessageDownload &download)
+std::optional<store::SlotList>
+downloadPictureMessage(SerialSession &session, base::Dialogs &dialogs, const store::AppPaths &paths,
+                       const AddressingChoice &addressing, const MessageDownload &download)
 {
     const convert::PictureLimits limits = download.size == 0
                                               ? convert::PictureLimits::largeMessage()

@@ -19,10 +19,12 @@ class QPushButton;
 class QRadioButton;
 class QTimer;
 
-namespace caption::app {
+namespace caption::base {
 class Dialogs;
+}
+namespace caption::widgets {
 class PopupList;
-} // namespace caption::app
+}
 namespace caption::link {
 class SerialSession;
 }
@@ -39,7 +41,7 @@ class SendPanel : public QGroupBox
     Q_OBJECT
 
 public:
-    SendPanel(link::SerialSession &session, app::Dialogs &dialogs, const store::AppPaths &paths,
+    SendPanel(link::SerialSession &session, base::Dialogs &dialogs, const store::AppPaths &paths,
               QWidget *parent = nullptr);
 
     // Where the addressing group and the address book are read from at each send.
@@ -74,7 +76,7 @@ private:
     void placeSendButtons();
 
     link::SerialSession &m_session;
-    app::Dialogs &m_dialogs;
+    base::Dialogs &m_dialogs;
     const store::AppPaths &m_paths;
     std::function<link::AddressingChoice()> m_addressing;
     int m_mode = 0;
@@ -85,7 +87,7 @@ private:
 
     QPlainTextEdit *m_compose;
     QPushButton *m_modeButton;
-    app::PopupList *m_modeList;
+    widgets::PopupList *m_modeList;
     QLineEdit *m_seconds;
     QLabel *m_secondsLabel;
     QCheckBox *m_powerOn;

@@ -15,7 +15,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
 
-namespace caption::app {
+namespace caption::base {
 class Dialogs;
 }
 namespace caption::link {
@@ -35,7 +35,7 @@ class StaticPicturePanel : public QGroupBox
     Q_OBJECT
 
 public:
-    StaticPicturePanel(link::SerialSession &session, app::Dialogs &dialogs,
+    StaticPicturePanel(link::SerialSession &session, base::Dialogs &dialogs,
                        const store::AppPaths &paths, QWidget *parent = nullptr);
 
     void setAddressingSource(std::function<link::AddressingChoice()> source);
@@ -59,7 +59,7 @@ private:
     void chooseLayout(bool vertical);
 
     link::SerialSession &m_session;
-    app::Dialogs &m_dialogs;
+    base::Dialogs &m_dialogs;
     const store::AppPaths &m_paths;
     std::function<link::AddressingChoice()> m_addressing;
     convert::VerticalEntry m_verticalEntry;
