@@ -5,6 +5,7 @@
 #include "link/port_errors.h"
 #include "link/serial_session.h"
 #include "link/target_line.h"
+#include "loopback_servers.h"
 #include "scripted_dialogs.h"
 #include "sim_process.h"
 #include "store/app_paths.h"
@@ -14,11 +15,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 using namespace caption;
 using test::hex;
 
@@ -27,6 +23,8 @@ namespace {
 using Run = test::CaptionctlRun;
 using test::runCaptionctl;
 using test::SimProcess;
+using test::SilentServer;
+using test::closedPort;
 
 QByteArray joined(const QList<QByteArray> &writes)
 {
@@ -37,48 +35,6 @@ QByteArray joined(const QList<QByteArray> &writes)
 }
 
 const QStringList kTwoDevices{"--device", "1@115200", "--device", "7@115200"};
-
-// A listener that takes no connection: its queue is full, so the next one gets no answer.
-struct SilentServer
-{
-    int listener = -1;
-    int filler = -1;
-    quint16 port = 0;
-
-    SilentServer()
-    {
-        listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
-            ::listen(listener, 0) != 0 ||
-            ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
-            return;
-        filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (::connect(filler, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0)
-            port = ntohs(address.sin_port);
-    }
-    ~SilentServer() { close(); }
-    void close()
-    {
-        for (int *fd : {&filler, &listener}) {
-            if (*fd >= 0)
-                ::close(*fd);
-            *fd = -1;
-        }
-    }
-};
-
-// A loopback port nobody listens on (until a test starts a server there).
-quint16 closedPort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return probe.serverPort();
-}
 
 // A session on its own program folder, opening whatever target it is given.
 struct NetworkSession
