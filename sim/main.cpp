@@ -11,8 +11,8 @@
 
 #include <csignal>
 #include <memory>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 
 using namespace caption;
 
@@ -92,8 +92,8 @@ int main(int argc, char *argv[])
         QStringLiteral("rfc2217"),
         QStringLiteral("As --tcp, with Telnet and the COM port option: the client sets the rate."),
         QStringLiteral("PORT"));
-    parser.addOptions({deviceOption, linkOption, logOption, paceOption, hangupOption, tcpOption,
-                       rfc2217Option});
+    parser.addOptions(
+        {deviceOption, linkOption, logOption, paceOption, hangupOption, tcpOption, rfc2217Option});
     parser.process(application);
 
     QTextStream err(stderr);
@@ -139,7 +139,8 @@ int main(int argc, char *argv[])
         }
         serverOptions.rfc2217 = parser.isSet(rfc2217Option);
         bool ok = false;
-        const uint port = parser.value(serverOptions.rfc2217 ? rfc2217Option : tcpOption).toUInt(&ok);
+        const uint port =
+            parser.value(serverOptions.rfc2217 ? rfc2217Option : tcpOption).toUInt(&ok);
         if (!ok || port > 65535) {
             err << "caption-sim: the TCP port must be 0-65535 (0: a free one)\n";
             return 64;

@@ -32,7 +32,11 @@ QString settingsText(qint32 rate, quint8 dataSize, quint8 parity, quint8 stopSiz
                           : stopSize == 2 ? QStringLiteral("2")
                           : stopSize == 3 ? QStringLiteral("1.5")
                                           : QStringLiteral("?");
-    return QStringLiteral("%1,%2,%3,%4").arg(rate).arg(QLatin1Char(parityLetter)).arg(dataSize).arg(stops);
+    return QStringLiteral("%1,%2,%3,%4")
+        .arg(rate)
+        .arg(QLatin1Char(parityLetter))
+        .arg(dataSize)
+        .arg(stops);
 }
 
 } // namespace
@@ -70,7 +74,7 @@ bool TcpLineServer::listen(QString *error)
     const auto fail = [&](const char *step) {
         if (error)
             *error = QStringLiteral("%1: %2").arg(QLatin1String(step),
-                                                 QString::fromLocal8Bit(std::strerror(errno)));
+                                                  QString::fromLocal8Bit(std::strerror(errno)));
         if (m_listener >= 0)
             ::close(m_listener);
         m_listener = -1;

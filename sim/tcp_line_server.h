@@ -17,11 +17,11 @@ class VirtualLine;
 
 struct TcpServerOptions
 {
-    bool rfc2217 = false;    // Telnet with the COM port option; else raw TCP
-    quint16 port = 0;        // 0: one the system chooses
-    qint32 lineRate = 115200; // the serial side's rate until a client sets another
-    bool pace = false;       // take the bytes at the line rate, as the serial side sends them
-    qint64 hangupAfter = -1; // drop the connection once this many data bytes have arrived
+    bool rfc2217 = false;       // Telnet with the COM port option; else raw TCP
+    quint16 port = 0;           // 0: one the system chooses
+    qint32 lineRate = 115200;   // the serial side's rate until a client sets another
+    bool pace = false;          // take the bytes at the line rate, as the serial side sends them
+    qint64 hangupAfter = -1;    // drop the connection once this many data bytes have arrived
     int reconnectDelayMs = 300; // after a drop, the server listens again this much later
 };
 

@@ -156,15 +156,16 @@ void NetworkLine::onTelnet(const telnet::Event &event)
     using namespace telnet;
     if (event.kind == Event::Kind::Subnegotiation) {
         const QByteArray &p = event.payload;
-        if (event.option == kComPort && p.size() == 5 && quint8(p.at(0)) == kServerOffset + kSetBaudRate)
+        if (event.option == kComPort && p.size() == 5 &&
+            quint8(p.at(0)) == kServerOffset + kSetBaudRate)
             m_serverRate = (qint64(quint8(p.at(1))) << 24) | (quint8(p.at(2)) << 16) |
                            (quint8(p.at(3)) << 8) | quint8(p.at(4));
         return;
     }
     if (event.kind != Event::Kind::Negotiation)
         return;
-    const bool ours = event.option == kBinary || event.option == kSuppressGoAhead ||
-                      event.option == kComPort;
+    const bool ours =
+        event.option == kBinary || event.option == kSuppressGoAhead || event.option == kComPort;
     switch (event.verb) {
     case kDo:
         if (event.option == kComPort)

@@ -56,9 +56,9 @@ private:
     telnet::Decoder m_decoder;
     QByteArray m_input;
     bool m_connected = false; // the connection was made
-    bool m_open = false;    // connected, and negotiated where asked
-    bool m_failed = false;  // the connection dropped while open
-    bool m_closing = false; // our own close, not a drop
+    bool m_open = false;      // connected, and negotiated where asked
+    bool m_failed = false;    // the connection dropped while open
+    bool m_closing = false;   // our own close, not a drop
     Answer m_comPort = Answer::None;
     qint64 m_serverRate = -1; // the rate the server confirmed
 };

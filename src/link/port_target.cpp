@@ -58,8 +58,8 @@ std::optional<PortTarget> parsePortTarget(const QString &text, QString *why)
         QStringLiteral("^(?:\\[([^\\]]*)\\]|([^:\\[\\]/]*)):([0-9]{1,5})$"));
     const QRegularExpressionMatch match = hostPort.match(schemeMatch.captured(2));
     if (!match.hasMatch())
-        return refuse(why, QStringLiteral("%1: not HOST:PORT (an IPv6 address goes in brackets)")
-                               .arg(text));
+        return refuse(
+            why, QStringLiteral("%1: not HOST:PORT (an IPv6 address goes in brackets)").arg(text));
     const QString ipv6 = match.captured(1);
     const QString host = match.captured(2);
     if (match.capturedStart(1) >= 0) {

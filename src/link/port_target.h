@@ -12,8 +12,8 @@ struct PortTarget
     enum class Kind { Device, RawTcp, Rfc2217 };
 
     Kind kind = Kind::Device;
-    QString path;   // Device: the device path
-    QString host;   // RawTcp, Rfc2217: a host name, an IPv4 address or an IPv6 address
+    QString path; // Device: the device path
+    QString host; // RawTcp, Rfc2217: a host name, an IPv4 address or an IPv6 address
     quint16 port = 0;
 
     bool isNetwork() const { return kind != Kind::Device; }

@@ -3,6 +3,7 @@
 #include "base/dialogs.h"
 #include "link/frames.h"
 #include "link/port_errors.h"
+#include "link/port_target.h"
 #include "link/serial_line.h"
 #include "store/text_files.h"
 
@@ -210,9 +211,14 @@ void SerialSession::showCommError(int code)
     if (message.isEmpty())
         return;
     m_lastCommError = code;
-    // The text stays exact; which device was meant goes beside it.
+    // The text stays exact; which device was meant goes beside it, and why a target that
+    // names no device is refused.
+    const QString path = devicePath();
+    QString why;
+    const bool malformed = code == PortError::InvalidDevice && !parsePortTarget(path, &why);
     m_dialogs.showDetailedMessage(message, kErrorTitle, base::MessageIcon::Error,
-                                  QStringLiteral("设备：") + devicePath());
+                                  QStringLiteral("设备：") + path +
+                                      (malformed ? QStringLiteral("\n") + why : QString()));
     if (code == PortError::NotFound && m_portListAttached)
         selectPort(kPortClosedIndex, false);
 }

@@ -31,8 +31,7 @@ QByteArray negotiation(quint8 verb, quint8 option)
 
 QByteArray comPortCommand(quint8 command, const QByteArray &value)
 {
-    return bytes({kIac, kSb, kComPort, command}) + escapeData(value) +
-           bytes({kIac, kSe});
+    return bytes({kIac, kSb, kComPort, command}) + escapeData(value) + bytes({kIac, kSe});
 }
 
 QByteArray baudRateValue(quint32 rate)

@@ -41,9 +41,9 @@ struct Event
 {
     enum class Kind { Negotiation, Subnegotiation, Command };
     Kind kind = Kind::Command;
-    quint8 verb = 0;      // Negotiation: WILL, WONT, DO, DONT; Command: the command byte
-    quint8 option = 0;    // Negotiation and Subnegotiation
-    QByteArray payload;   // Subnegotiation: the bytes after the option, undoubled
+    quint8 verb = 0;    // Negotiation: WILL, WONT, DO, DONT; Command: the command byte
+    quint8 option = 0;  // Negotiation and Subnegotiation
+    QByteArray payload; // Subnegotiation: the bytes after the option, undoubled
 
     bool operator==(const Event &) const = default;
 };

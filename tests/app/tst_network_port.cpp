@@ -119,8 +119,7 @@ void NetworkPortTest::windowRunsWhileTheServerDoesNotAnswer()
     QVERIFY2(longestGapMs <= 100, qPrintable(QString::number(longestGapMs)));
     // One message, within the connect time-out: the second press was ignored.
     QCOMPARE(c.dialogs.texts(), QStringList{"该串口不存在！"});
-    QVERIFY(c.dialogs.shown().first().atMs - startMs <=
-            link::NetworkLine::kConnectTimeoutMs + 500);
+    QVERIFY(c.dialogs.shown().first().atMs - startMs <= link::NetworkLine::kConnectTimeoutMs + 500);
     QCOMPARE(c.session.portListIndex(), 0); // the port list is back on "关闭"
 }
 

@@ -21,10 +21,10 @@ using test::hex;
 namespace {
 
 using Run = test::CaptionctlRun;
-using test::runCaptionctl;
-using test::SimProcess;
-using test::SilentServer;
 using test::closedPort;
+using test::runCaptionctl;
+using test::SilentServer;
+using test::SimProcess;
 
 QByteArray joined(const QList<QByteArray> &writes)
 {
@@ -72,6 +72,7 @@ private slots:
     void dropMidTransfer_data();
     void dropMidTransfer();
     void malformedTarget();
+    void secondClientWaitsItsTurn();
 
 private:
     void carriesTheTable(const QString &transport);
@@ -110,13 +111,12 @@ void CaptionctlNetworkTest::rfc2217Wire()
         });
     });
     link::NetworkLine line;
-    QCOMPARE(line.open(QStringLiteral("rfc2217://127.0.0.1:%1").arg(server.serverPort()), 9600),
-             0);
-    QCOMPARE(wire, hex("FFFB00FFFD00FFFB03FFFD03FFFB2C"   // binary both ways, SGA, COM port
-                       "FFFA2C0100002580FFF0"             // SET-BAUDRATE 9600
-                       "FFFA2C0208FFF0"                   // SET-DATASIZE 8
-                       "FFFA2C0301FFF0"                   // SET-PARITY none
-                       "FFFA2C0401FFF0"));                // SET-STOPSIZE 1
+    QCOMPARE(line.open(QStringLiteral("rfc2217://127.0.0.1:%1").arg(server.serverPort()), 9600), 0);
+    QCOMPARE(wire, hex("FFFB00FFFD00FFFB03FFFD03FFFB2C" // binary both ways, SGA, COM port
+                       "FFFA2C0100002580FFF0"           // SET-BAUDRATE 9600
+                       "FFFA2C0208FFF0"                 // SET-DATASIZE 8
+                       "FFFA2C0301FFF0"                 // SET-PARITY none
+                       "FFFA2C0401FFF0"));              // SET-STOPSIZE 1
     wire.clear();
     QCOMPARE(line.write(hex("5A5BFF2402000A010307")), 0);
     QCOMPARE(line.drain(1000), 0);
@@ -183,9 +183,9 @@ void CaptionctlNetworkTest::noConnection()
 
     // The server comes up at that port: the next operation reaches the devices.
     silentServer.close();
-    SimProcess sim(QStringList{"--" + QString(scheme == "tcp" ? "tcp" : "rfc2217"),
-                               QString::number(port)} +
-                   kTwoDevices);
+    SimProcess sim(
+        QStringList{"--" + QString(scheme == "tcp" ? "tcp" : "rfc2217"), QString::number(port)} +
+        kTwoDevices);
     QVERIFY(sim.started());
     QVERIFY(s.session.sendWrites({hex("5A5BFF150500")}));
     QTRY_COMPARE(sim.stream(), hex("5A5BFF150500"));
@@ -237,6 +237,28 @@ void CaptionctlNetworkTest::malformedTarget()
     NetworkSession s(QStringLiteral("rfc2217://host"));
     QVERIFY(!s.session.sendWrites({hex("5A5BFF150500")}));
     QCOMPARE(s.dialogs.texts(), QStringList{"The device identifier is invalid or unsupported"});
+    QCOMPARE(s.dialogs.shown().first().informativeText,
+             "设备：rfc2217://host\nrfc2217://host: not HOST:PORT (an IPv6 address goes in "
+             "brackets)");
+}
+
+void CaptionctlNetworkTest::secondClientWaitsItsTurn()
+{
+    SimProcess sim(QStringList{"--tcp", "0"} + kTwoDevices);
+    QVERIFY(sim.started());
+    NetworkSession first(sim.target());
+    NetworkSession second(sim.target());
+    QCOMPARE(first.session.ensureOpen(), 0);
+    // The system lets the second one in, but the server reads nothing of it yet.
+    QCOMPARE(second.session.ensureOpen(), 0);
+    QCOMPARE(second.session.writeAndDrain(hex("5A5BFF150500")), 0);
+    QCOMPARE(first.session.writeAndDrain(hex("5A5BFF13000A00")), 0);
+    QTRY_COMPARE(sim.stream(), hex("5A5BFF13000A00"));
+    // Once the first has left, the second one's bytes reach the devices.
+    first.session.closeQuietly();
+    QTRY_COMPARE(sim.stream(), hex("5A5BFF13000A00"
+                                   "5A5BFF150500"));
+    second.session.closeQuietly();
 }
 
 QTEST_GUILESS_MAIN(CaptionctlNetworkTest)

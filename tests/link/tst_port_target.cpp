@@ -35,10 +35,10 @@ void PortTargetTest::accepted_data()
     using K = PortTarget::Kind;
     QTest::newRow("device") << "/dev/ttyUSB0" << PortTarget{K::Device, "/dev/ttyUSB0", {}, 0};
     QTest::newRow("raw") << "tcp://10.0.0.7:4001" << PortTarget{K::RawTcp, {}, "10.0.0.7", 4001};
-    QTest::newRow("rfc2217 name")
-        << "rfc2217://rack-3.studio.example:2217"
-        << PortTarget{K::Rfc2217, {}, "rack-3.studio.example", 2217};
-    QTest::newRow("scheme any case") << "TCP://localhost:1" << PortTarget{K::RawTcp, {}, "localhost", 1};
+    QTest::newRow("rfc2217 name") << "rfc2217://rack-3.studio.example:2217"
+                                  << PortTarget{K::Rfc2217, {}, "rack-3.studio.example", 2217};
+    QTest::newRow("scheme any case")
+        << "TCP://localhost:1" << PortTarget{K::RawTcp, {}, "localhost", 1};
     QTest::newRow("port 65535") << "tcp://h:65535" << PortTarget{K::RawTcp, {}, "h", 65535};
     QTest::newRow("ipv6") << "rfc2217://[::1]:2217" << PortTarget{K::Rfc2217, {}, "::1", 2217};
 }
@@ -57,22 +57,38 @@ void PortTargetTest::refused_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("port 0") << "tcp://host:0" << "1-65535";
-    QTest::newRow("port 65536") << "tcp://host:65536" << "1-65535";
-    QTest::newRow("port 6 digits") << "tcp://host:100000" << "HOST:PORT";
-    QTest::newRow("no port") << "tcp://host" << "HOST:PORT";
-    QTest::newRow("empty port") << "tcp://host:" << "HOST:PORT";
-    QTest::newRow("signed port") << "tcp://host:+80" << "HOST:PORT";
-    QTest::newRow("no host") << "tcp://:4001" << "no host name";
-    QTest::newRow("path after") << "tcp://host:4001/x" << "HOST:PORT";
-    QTest::newRow("user") << "tcp://me@host:4001" << "no host name";
-    QTest::newRow("space") << "tcp://ho st:4001" << "no host name";
-    QTest::newRow("bad ipv4") << "tcp://300.1.1.1:4001" << "no host name";
-    QTest::newRow("hyphen label") << "tcp://-host:4001" << "no host name";
-    QTest::newRow("ipv6 unbracketed") << "tcp://::1:4001" << "HOST:PORT";
-    QTest::newRow("bad ipv6") << "tcp://[::g]:4001" << "no IPv6";
-    QTest::newRow("other scheme") << "telnet://host:23" << "only tcp://";
-    QTest::newRow("empty") << "" << "empty";
+    QTest::newRow("port 0") << "tcp://host:0"
+                            << "1-65535";
+    QTest::newRow("port 65536") << "tcp://host:65536"
+                                << "1-65535";
+    QTest::newRow("port 6 digits") << "tcp://host:100000"
+                                   << "HOST:PORT";
+    QTest::newRow("no port") << "tcp://host"
+                             << "HOST:PORT";
+    QTest::newRow("empty port") << "tcp://host:"
+                                << "HOST:PORT";
+    QTest::newRow("signed port") << "tcp://host:+80"
+                                 << "HOST:PORT";
+    QTest::newRow("no host") << "tcp://:4001"
+                             << "no host name";
+    QTest::newRow("path after") << "tcp://host:4001/x"
+                                << "HOST:PORT";
+    QTest::newRow("user") << "tcp://me@host:4001"
+                          << "no host name";
+    QTest::newRow("space") << "tcp://ho st:4001"
+                           << "no host name";
+    QTest::newRow("bad ipv4") << "tcp://300.1.1.1:4001"
+                              << "no host name";
+    QTest::newRow("hyphen label") << "tcp://-host:4001"
+                                  << "no host name";
+    QTest::newRow("ipv6 unbracketed") << "tcp://::1:4001"
+                                      << "HOST:PORT";
+    QTest::newRow("bad ipv6") << "tcp://[::g]:4001"
+                              << "no IPv6";
+    QTest::newRow("other scheme") << "telnet://host:23"
+                                  << "only tcp://";
+    QTest::newRow("empty") << ""
+                           << "empty";
 }
 
 void PortTargetTest::refused()
@@ -137,7 +153,6 @@ void PortTargetTest::commandsAreNotData()
     QCOMPARE(gotInPieces, data);
     QCOMPARE(seen, events);
 }
-
 
 QTEST_GUILESS_MAIN(PortTargetTest)
 #include "tst_port_target.moc"

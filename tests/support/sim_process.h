@@ -29,8 +29,7 @@ struct SimProcess
         process.start(qEnvironmentVariable("CAPTION_SIM"), arguments);
         // started() tells whether the first line came.
         static_cast<void>(QTest::qWaitFor(
-            [this] { return !lines.isEmpty() || process.state() == QProcess::NotRunning; },
-            10000));
+            [this] { return !lines.isEmpty() || process.state() == QProcess::NotRunning; }, 10000));
     }
     ~SimProcess()
     {
