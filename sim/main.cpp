@@ -61,7 +61,7 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "A line of virtual caption devices on a pseudo-terminal. Open the printed path (or the "
-        "--link path) as the serial port."));
+        "--link path) as the serial port; with --tcp or --rfc2217, the printed target."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption deviceOption(
