@@ -96,13 +96,13 @@ int NetworkLine::negotiate(const QDeadlineTimer &deadline)
     if (m_failed)
         return PortError::LineFailed;
     if (m_comPort != Answer::Yes)
-        return 8015; // the server does not let us set the line
+        return PortError::CannotSetLine; // the server does not let us set the line
     m_socket.write(lineSettings(quint32(m_rate)));
     // The rate is in force once the server has answered it; the data after it goes at it.
     waitUntil([this] { return m_serverRate >= 0; }, deadline);
     if (m_failed)
         return PortError::LineFailed;
-    return m_serverRate >= 0 ? PortError::None : 8015;
+    return m_serverRate >= 0 ? PortError::None : PortError::CannotSetLine;
 }
 
 void NetworkLine::close()

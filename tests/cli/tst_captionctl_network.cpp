@@ -72,6 +72,7 @@ private slots:
     void dropMidTransfer_data();
     void dropMidTransfer();
     void malformedTarget();
+    void rfc2217ToARawServer();
     void secondClientWaitsItsTurn();
 
 private:
@@ -240,6 +241,20 @@ void CaptionctlNetworkTest::malformedTarget()
     QCOMPARE(s.dialogs.shown().first().informativeText,
              "设备：rfc2217://host\nrfc2217://host: not HOST:PORT (an IPv6 address goes in "
              "brackets)");
+}
+
+void CaptionctlNetworkTest::rfc2217ToARawServer()
+{
+    // Connected, but the server never takes up the COM port option: the line cannot be set.
+    SimProcess sim(QStringList{"--tcp", "0"} + kTwoDevices);
+    QVERIFY(sim.started());
+    NetworkSession s(QString(sim.target()).replace("tcp://", "rfc2217://"));
+    const qint64 startMs = QDeadlineTimer::current().deadline();
+    QVERIFY(!s.session.sendWrites({hex("5A5BFF150500")}));
+    QCOMPARE(s.dialogs.texts(), QStringList{"Could not set comm state"});
+    QVERIFY2(s.dialogs.shown().first().atMs - startMs <= link::NetworkLine::kConnectTimeoutMs + 500,
+             qPrintable(QString::number(s.dialogs.shown().first().atMs - startMs)));
+    QVERIFY(!s.session.isOpen());
 }
 
 void CaptionctlNetworkTest::secondClientWaitsItsTurn()
