@@ -12,6 +12,7 @@
 #include "cli/usage_error.h"
 #include "convert/panel_lists.h"
 #include "link/frames.h"
+#include "link/port_choice.h"
 #include "link/port_map.h"
 #include "link/port_target.h"
 #include "link/serial_session.h"
@@ -156,7 +157,7 @@ private:
 
         // The rate the console would use: the one saved with the last rate change.
         const QString baud = m_global.value("baud");
-        qint32 rate = link::SerialSession::baudRateOf(savedBaudCode(*m_paths));
+        qint32 rate = link::baudRateOf(link::savedBaudCode(*m_paths));
         if (!baud.isEmpty()) {
             rate = baud.toInt();
             if (!link::SerialSession::baudListItems().mid(0, 8).contains(baud))
@@ -168,9 +169,10 @@ private:
 
         const QString port = m_global.value("port");
         if (port.isEmpty()) {
-            const QString saved = store::readFirstLine(m_paths->saveFile("COM.TXT")).value_or("1");
-            const int index = saved.trimmed().toInt();
-            m_session->setPortNumber(index >= 1 && index <= 12 ? index : 1);
+            const int index =
+                link::savedChoice(*m_paths, link::ChoiceFiles::Port, link::kLastPortIndex)
+                    .value_or(1);
+            m_session->setPortNumber(index >= 1 ? index : 1);
         } else if (const int com = link::comPortNumber(port); com > 0) {
             m_session->setPortNumber(number(QString::number(com), 1, 12, "--port COMn"));
         } else {
@@ -349,13 +351,7 @@ private:
                 QStringLiteral("INDEX must be a number 0-7 or a rate 1200-115200, not \"%1\"")
                     .arg(choice)};
         const int index = *chosen;
-        if (!m_session->runOnOpenPort([&] { return m_session->sendBaudChange(index); }))
-            return false;
-        if (!m_dryRun) {
-            m_paths->ensureSaveFolder();
-            (void)store::writeText(m_paths->saveFile("BTL.TXT"), QString::number(index));
-        }
-        return true;
+        return m_session->changeBaud(index, !m_dryRun);
     }
 
     QTextStream &m_out;
