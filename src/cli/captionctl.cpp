@@ -268,7 +268,8 @@ private:
         using namespace publish;
         if (m_command == "scroll") {
             SendFields f;
-            f.mode = m_parser.isSet("small") ? 1 : 0;
+            f.mode = m_parser.isSet("small") ? publish::SendMode::ScrollSmall
+                                             : publish::SendMode::ScrollLarge;
             f.button = m_parser.isSet("append") ? 1 : 0;
             f.powerOn = m_parser.isSet("power-on");
             f.composeText = text();
@@ -279,12 +280,14 @@ private:
         if (m_command == "call-message") {
             if (m_parser.isSet("large") == m_parser.isSet("small"))
                 throw UsageError{QStringLiteral("call-message takes --large or --small")};
-            return call(m_parser.isSet("small") ? 3 : 2, 30, m_parser.isSet("in-front"));
+            return call(m_parser.isSet("small") ? publish::SendMode::ScrollSmallMessage
+                                                : publish::SendMode::ScrollLargeMessage,
+                        30, m_parser.isSet("in-front"));
         }
         if (m_command == "call-shortcut")
-            return call(4, 16, m_parser.isSet("power-on"));
+            return call(publish::SendMode::ScrollShortcut, 16, m_parser.isSet("power-on"));
         if (m_command == "call-page")
-            return call(5, 12, m_parser.isSet("power-on"));
+            return call(publish::SendMode::StoredPicture, 12, m_parser.isSet("power-on"));
         if (m_command == "display") {
             const int function = number(arguments(1, "FUNCTION").first(), 8, 17, "FUNCTION");
             if (function == 11)
@@ -314,7 +317,7 @@ private:
         return baudChange();
     }
 
-    bool call(int mode, int slotCount, bool leftButton)
+    bool call(publish::SendMode mode, int slotCount, bool leftButton)
     {
         publish::SendFields f;
         f.mode = mode;
@@ -326,7 +329,8 @@ private:
     bool staticText()
     {
         publish::SendFields f;
-        f.mode = m_parser.isSet("small") ? 9 : 8;
+        f.mode = m_parser.isSet("small") ? publish::SendMode::StaticSmall
+                                         : publish::SendMode::StaticLarge;
         const auto position = [this](const char *name, int high, int fallback) {
             const QString v = m_parser.value(name);
             return v.isEmpty() ? fallback : number(v, 0, high, QStringLiteral("--") + name);
