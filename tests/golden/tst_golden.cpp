@@ -8,6 +8,8 @@
 #include "link/serial_session.h"
 #include "scripted_dialogs.h"
 #include "settings/status_report.h"
+#include "sim/frame_splitter.h"
+#include "sim/frame_text.h"
 #include "store/app_paths.h"
 #include "store/text_files.h"
 
@@ -71,6 +73,7 @@ private slots:
     void statusReports_data();
     void statusReports();
     void captionSimLog();
+    void frameReadings();
 };
 
 void GoldenTest::captionctlHelp_data()
@@ -184,6 +187,60 @@ void GoldenTest::captionSimLog()
     sim.terminate();
     QVERIFY(sim.waitForFinished(5000));
     compareWithGolden(QStringLiteral("caption-sim-session.log"), logLines().join('\n'));
+}
+
+// One frame of every command, and the variants each reads differently, as the log reads them.
+void GoldenTest::frameReadings()
+{
+    const QList<QByteArray> writes{
+        hex("5A5BFF100000"),
+        hex("5A5B05110007"),
+        hex("5A5BFF120000"),
+        hex("5A5BFF13000900"),
+        hex("5A5BFF13010F02 0304"),
+        hex("5A5BFF150500"),
+        hex("5A5BFF150600"),
+        hex("5A5BFF150700"),
+        hex("5A5BFF17A503"),
+        hex("5A5BFF171103"),
+        hex("5A5BFF190000"),
+        hex("5A5BFF190100"),
+        hex("5A5BFF2000 1A01900010000000050000000A"),
+        hex("5A5BFF220000 000004 A3C1A3C2"),
+        hex("5A5BFF220201 0307 210002 D6D0"),
+        hex("5A5BFF230000050300963005 A3C1FFA3C2"),
+        hex("5A5BFF23 00 01 00 00 01 2C 7F 00"),
+        hex("5A5BFF240100 3C00 09"),
+        hex("5A5BFF2400EA6001"),
+        hex("5A5BFF80 03 00 0004 01 00 07 AABBCCDD"),
+        hex("5A5BFF80 0F01 0000 00 01"),
+        hex("5A5BFF8101010000010001") + QByteArray(288, char(0x0F)) + hex("01 01 01 A1F2 A1EE"),
+        hex("5A5B0C810101011D000001") + QByteArray(128, 0) + hex("01 01 01 A1F2 A1F5"),
+        hex("5A5BFF8300020000"),
+        hex("5A5BFF83011D0002 0103"),
+        hex("5A5BFF8500010000"),
+        hex("5A5B0C8400"),
+        hex("5A5BFF87030000"),
+        hex("5A5BFF87040001"),
+        hex("5A5BFF8808002003009621040000") + QByteArray(256, char(0xFF)),
+        hex("5A5BFF88020001 000046 70 00 03 01 010203") + hex("8001"),
+        hex("5A5BFF890002 00 003C"),
+        hex("5A5BFF890102 00 0E10"),
+        hex("5A5BFF8B0300967002 00 01"),
+        hex("5A5BFF8B030096700E 01 01 09"),
+    };
+    caption::sim::FrameSplitter splitter;
+    QStringList lines;
+    for (const QByteArray &bytes : writes) {
+        const QList<caption::sim::Frame> frames = splitter.feed(bytes, 9600);
+        QVERIFY2(frames.size() == 1 && splitter.pendingBytes() == 0 && splitter.skippedBytes() == 0,
+                 bytes.toHex().constData());
+        lines << caption::sim::describeFrame(frames.first());
+    }
+    QCOMPARE(splitter.skippedBytes(), 0);
+    lines << caption::sim::describeCut(hex("5A5BFF8808002003009621040000 FFFF"));
+    lines << QString();
+    compareWithGolden(QStringLiteral("frame-readings.txt"), lines.join('\n'));
 }
 
 QTEST_GUILESS_MAIN(GoldenTest)
