@@ -4,12 +4,11 @@
 #include "cli/captionctl.h"
 #include "cli/help_text.h"
 #include "hex.h"
+#include "link/frame_reader.h"
 #include "link/serial_port_line.h"
 #include "link/serial_session.h"
 #include "scripted_dialogs.h"
 #include "settings/status_report.h"
-#include "sim/frame_splitter.h"
-#include "sim/frame_text.h"
 #include "store/app_paths.h"
 #include "store/text_files.h"
 
@@ -229,16 +228,16 @@ void GoldenTest::frameReadings()
         hex("5A5BFF8B0300967002 00 01"),
         hex("5A5BFF8B030096700E 01 01 09"),
     };
-    caption::sim::FrameSplitter splitter;
+    link::FrameSplitter splitter;
     QStringList lines;
     for (const QByteArray &bytes : writes) {
-        const QList<caption::sim::Frame> frames = splitter.feed(bytes, 9600);
+        const QList<link::Frame> frames = splitter.feed(bytes, 9600);
         QVERIFY2(frames.size() == 1 && splitter.pendingBytes() == 0 && splitter.skippedBytes() == 0,
                  bytes.toHex().constData());
-        lines << caption::sim::describeFrame(frames.first());
+        lines << link::describeFrame(frames.first());
     }
     QCOMPARE(splitter.skippedBytes(), 0);
-    lines << caption::sim::describeCut(hex("5A5BFF8808002003009621040000 FFFF"));
+    lines << link::describeCut(hex("5A5BFF8808002003009621040000 FFFF"));
     lines << QString();
     compareWithGolden(QStringLiteral("frame-readings.txt"), lines.join('\n'));
 }
