@@ -1,9 +1,11 @@
 // Long texts compared whole with the files beside this one. To write them afresh on purpose:
 //   UPDATE_GOLDEN=1 build/bin/tst_golden
 // then review the difference like any other change.
+#include "captionctl_run.h"
 #include "cli/captionctl.h"
 #include "cli/help_text.h"
 #include "hex.h"
+#include "line_fixture.h"
 #include "link/frame_reader.h"
 #include "link/serial_port_line.h"
 #include "link/serial_session.h"
@@ -14,7 +16,9 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -73,6 +77,7 @@ private slots:
     void statusReports();
     void captionSimLog();
     void frameReadings();
+    void wireLogSession();
 };
 
 void GoldenTest::captionctlHelp_data()
@@ -240,6 +245,47 @@ void GoldenTest::frameReadings()
     lines << link::describeCut(hex("5A5BFF8808002003009621040000 FFFF"));
     lines << QString();
     compareWithGolden(QStringLiteral("frame-readings.txt"), lines.join('\n'));
+}
+
+// captionctl --log through a scripted session on the virtual device: a scroll, a page
+// download and a status read, each write and reply one line; the time of day normalised.
+void GoldenTest::wireLogSession()
+{
+    test::LineFixture f;
+    QVERIFY(f.started);
+    const QString log = f.folder.filePath(QStringLiteral("wire.log"));
+    QImage picture(40, 4, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    for (int x = 0; x < 40; x += 3)
+        picture.setPixel(x, x % 4, qRgb(0, 0, 0));
+    const QString station = f.folder.filePath(QStringLiteral("station.png"));
+    QVERIFY(picture.save(station));
+    const QStringList global{"--port", "COM1", "--to", "1", "--log", log};
+    QCOMPARE(test::runCaptionctl(global + QStringList{"scroll", "--close-after", "30", "今晚八点"},
+                                 f.folder.path())
+                 .exit,
+             0);
+    QCOMPARE(test::runCaptionctl(global + QStringList{"page-store", "3", "--picture", station},
+                                 f.folder.path())
+                 .exit,
+             0);
+    const test::CaptionctlRun status =
+        test::runCaptionctl(global + QStringList{"status"}, f.folder.path());
+    QCOMPARE(status.exit, 0);
+    QCOMPARE(status.err, QString());
+
+    QFile file(log);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    const QRegularExpression stamp(
+        QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} "));
+    for (QString &line : lines) {
+        if (line.isEmpty())
+            continue;
+        QVERIFY2(stamp.match(line).hasMatch(), qPrintable(line));
+        line.replace(0, 23, QStringLiteral("YYYY-MM-DD hh:mm:ss.zzz"));
+    }
+    compareWithGolden(QStringLiteral("wire-log-session.log"), lines.join('\n'));
 }
 
 QTEST_GUILESS_MAIN(GoldenTest)
