@@ -131,6 +131,7 @@ MainWindow::MainWindow(link::SerialSession &session, Dialogs &dialogs, store::Ap
     connect(m_baudList, &PopupList::chosen, this, &MainWindow::chooseBaud);
     connect(m_displayItems, &PopupList::chosen, this, &MainWindow::chooseDisplayItems);
     showPortStatus(m_session.portStatusText());
+    setUpWireLog();
 
     auto *progress = new TransferProgressView(this);
     connect(&m_session, &link::SerialSession::transferProgress, progress,

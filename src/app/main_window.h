@@ -16,7 +16,8 @@ class QPushButton;
 
 namespace caption::link {
 class SerialSession;
-}
+class WireLog;
+} // namespace caption::link
 
 namespace caption::admin {
 class AddressBookView;
@@ -37,6 +38,7 @@ class Dialogs;
 class PopupList;
 struct HelpTopic;
 class SecondaryWindow;
+class WireLogWindow;
 
 // The main window (Form1): the panel buttons, the addressing group, the work area with one
 // panel at a time, the address book and the collapsible other-functions area.
@@ -85,6 +87,9 @@ public:
     void writeDeviceAddress(const QString &address);
     void showHelp(const HelpTopic &topic);
     void scanDevices();
+    // "通信记录": the window of the session's wire log.
+    void showWireLog();
+    WireLogWindow *wireLogWindow() const { return m_wireLogWindow; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -102,6 +107,10 @@ private:
     void popUpNextTo(PopupList *list, int item, int leftTwips, int topTwips);
     void showPortStatus(const QString &text);
     void restorePortAndBaud();
+    void setUpWireLog();
+    void keepWireLog(bool keep);
+    void warnWireLog(const QString &why);
+    void closeWireLog();
 
     link::SerialSession &m_session;
     Dialogs &m_dialogs;
@@ -130,6 +139,9 @@ private:
     PopupList *m_baudList = nullptr;
     PopupList *m_displayItems = nullptr;
     QPointer<SecondaryWindow> m_secondary;
+    link::WireLog *m_wireLog = nullptr;
+    WireLogWindow *m_wireLogWindow = nullptr;
+    QString m_wireLogWarning; // waits for the running operation to end
 };
 
 } // namespace caption::app

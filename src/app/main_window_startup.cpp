@@ -137,6 +137,7 @@ void MainWindow::shutDown()
     (void)writeLastSendMode(m_paths, sendMode());
     if (m_secondary)
         m_secondary->close();
+    closeWireLog();
     close();
 }
 

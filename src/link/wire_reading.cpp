@@ -15,7 +15,7 @@ QString replyReading(quint8 command, int part, const QByteArray &reply)
     switch (command) {
     case Command::ReadVersion:
         if (reply.size() == 1)
-            return QStringLiteral("version %1").arg(value(), 2, 16, QLatin1Char('0')).toUpper();
+            return QStringLiteral("version ") + QString::fromLatin1(reply.toHex().toUpper());
         break;
     case Command::ReadAddress:
         if (reply.size() == 1)
