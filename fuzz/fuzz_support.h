@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/dialogs.h"
+#include "base/dialogs.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -23,17 +23,17 @@ namespace caption::fuzz {
         }                                                                                          \
     } while (false)
 
-class SilentDialogs final : public app::Dialogs
+class SilentDialogs final : public base::Dialogs
 {
 public:
-    void showMessage(const QString &, const QString &, app::MessageIcon) override { ++shown; }
-    bool askYesNo(const QString &, const QString &, app::MessageIcon, bool) override
+    void showMessage(const QString &, const QString &, base::MessageIcon) override { ++shown; }
+    bool askYesNo(const QString &, const QString &, base::MessageIcon, bool) override
     {
         return false;
     }
     void showTimedNotice(const QString &, const QString &, int) override {}
     QString chooseOpenFile(const QString &, const QString &,
-                           const QList<app::FileFilter> &) override
+                           const QList<base::FileFilter> &) override
     {
         return {};
     }

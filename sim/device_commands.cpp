@@ -1,7 +1,7 @@
 #include "sim/device_commands.h"
 
+#include "link/baud_rates.h"
 #include "link/frames.h"
-#include "link/serial_session.h"
 
 #include <algorithm>
 #include <array>
@@ -96,8 +96,8 @@ const std::array<DeviceCommand, 20> kDeviceCommands{{
      }},
     {Command::BaudChange,
      [](DeviceState &s, const Frame &f, QString &) {
-         if (f.at(4) == kBaudChangeConfirmation && f.at(5) < SerialSession::kBaudExitIndex)
-             s.baudRate = SerialSession::baudRateOf(f.at(5));
+         if (f.at(4) == kBaudChangeConfirmation && f.at(5) < kBaudCodeCount)
+             s.baudRate = baudRateOf(f.at(5));
          return Reply{};
      }},
     {Command::CaptionSwitch,

@@ -1,5 +1,5 @@
 // caption-sim: a line of virtual caption devices on a pseudo-terminal.
-#include "link/serial_session.h"
+#include "link/baud_rates.h"
 #include "sim/virtual_line.h"
 
 #include <QCommandLineParser>
@@ -35,8 +35,8 @@ std::optional<sim::DeviceConfig> parseDevice(const QString &text)
     const int address = match.captured(1).toInt();
     const int rate = match.captured(2).toInt();
     bool rateKnown = false;
-    for (int code = 0; code < link::SerialSession::kBaudExitIndex; ++code)
-        rateKnown = rateKnown || link::SerialSession::baudRateOf(code) == rate;
+    for (int code = 0; code < link::kBaudCodeCount; ++code)
+        rateKnown = rateKnown || link::baudRateOf(code) == rate;
     if (address > 254 || !rateKnown)
         return std::nullopt;
     sim::DeviceConfig config;

@@ -1,6 +1,6 @@
 #include "admin/address_book.h"
 
-#include "app/dialogs.h"
+#include "base/dialogs.h"
 #include "base/number_fields.h"
 #include "store/app_paths.h"
 #include "store/text_files.h"
@@ -20,7 +20,7 @@ constexpr int kModifiedDescription = 60;
 
 } // namespace
 
-AddressBook::AddressBook(const store::AppPaths &paths, app::Dialogs &dialogs)
+AddressBook::AddressBook(const store::AppPaths &paths, base::Dialogs &dialogs)
     : m_paths(paths), m_dialogs(dialogs)
 {
     m_caption = QStringLiteral("设备地址队列 -- 共有0条设备地址记录");
@@ -56,7 +56,7 @@ std::optional<QString> AddressBook::entryCheck(const QString &address)
 
 void AddressBook::showEntryMessage(const QString &message)
 {
-    m_dialogs.showMessage(message, kErrorTitle, app::MessageIcon::Error);
+    m_dialogs.showMessage(message, kErrorTitle, base::MessageIcon::Error);
 }
 
 bool AddressBook::acceptAddress(const QString &address)
@@ -64,12 +64,12 @@ bool AddressBook::acceptAddress(const QString &address)
     static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
     if (!digits.match(address).hasMatch()) {
         m_dialogs.showMessage(QStringLiteral("地址码必须是数字"), kErrorTitle,
-                              app::MessageIcon::None);
+                              base::MessageIcon::None);
         return false;
     }
     if (address.toInt() >= 255) {
         m_dialogs.showMessage(QStringLiteral("地址码不能大于254"), kErrorTitle,
-                              app::MessageIcon::None);
+                              base::MessageIcon::None);
         return false;
     }
     return true;
@@ -80,8 +80,8 @@ bool AddressBook::isDuplicate(const QString &address, bool modifying)
     for (int row = 0; row < m_rows.size(); ++row) {
         if (m_rows.at(row).address != address || (modifying && row == m_selected))
             continue;
-        m_dialogs.showMessage(QStringLiteral("地址码已存在，不能重复！"), app::emptyTitle(),
-                              app::MessageIcon::None);
+        m_dialogs.showMessage(QStringLiteral("地址码已存在，不能重复！"), base::emptyTitle(),
+                              base::MessageIcon::None);
         m_selected = row;
         return true;
     }
@@ -126,7 +126,7 @@ bool AddressBook::removeSelected()
         return false;
     const QString question = QStringLiteral("真的要删除地址为 ") + m_rows.at(m_selected).address +
                              QStringLiteral(" 的记录吗？");
-    if (!m_dialogs.askYesNo(question, app::emptyTitle(), app::MessageIcon::Question, true))
+    if (!m_dialogs.askYesNo(question, base::emptyTitle(), base::MessageIcon::Question, true))
         return false;
     m_rows.removeAt(m_selected);
     m_selected = -1;
@@ -153,7 +153,7 @@ void AddressBook::setChecked(int row, bool checked)
 void AddressBook::save()
 {
     QString text;
-    for (const AddressBookRow &row : m_rows)
+    for (const link::AddressBookRow &row : m_rows)
         text += row.address + QStringLiteral("\r\n") + row.description + QStringLiteral("\r\n");
     (void)store::writeText(m_paths.addressBookFile(), text);
 }
@@ -161,7 +161,7 @@ void AddressBook::save()
 void AddressBook::saveCheckMarks()
 {
     QString marks;
-    for (const AddressBookRow &row : m_rows)
+    for (const link::AddressBookRow &row : m_rows)
         marks += row.checked ? QLatin1Char('1') : QLatin1Char('0');
     m_paths.ensureSaveFolder();
     (void)store::writeText(m_paths.saveFile(kChecksFile), marks);

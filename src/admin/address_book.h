@@ -1,13 +1,13 @@
 #pragma once
 
-#include "admin/address_book_row.h"
+#include "link/address_book_row.h"
 
 #include <QList>
 #include <QString>
 
 #include <optional>
 
-namespace caption::app {
+namespace caption::base {
 class Dialogs;
 }
 namespace caption::store {
@@ -21,9 +21,9 @@ namespace caption::admin {
 class AddressBook
 {
 public:
-    AddressBook(const store::AppPaths &paths, app::Dialogs &dialogs);
+    AddressBook(const store::AppPaths &paths, base::Dialogs &dialogs);
 
-    const QList<AddressBookRow> &rows() const { return m_rows; }
+    const QList<link::AddressBookRow> &rows() const { return m_rows; }
     int selectedRow() const { return m_selected; }
     QString caption() const { return m_caption; }
 
@@ -64,8 +64,8 @@ private:
     QString countText() const;
 
     const store::AppPaths &m_paths;
-    app::Dialogs &m_dialogs;
-    QList<AddressBookRow> m_rows;
+    base::Dialogs &m_dialogs;
+    QList<link::AddressBookRow> m_rows;
     int m_selected = -1;
     QString m_caption;
 };

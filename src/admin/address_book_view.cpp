@@ -1,7 +1,7 @@
 #include "admin/address_book_view.h"
 
 #include "admin/address_book.h"
-#include "app/twips.h"
+#include "base/twips.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -14,7 +14,7 @@
 
 namespace caption::admin {
 
-using app::twipsRect;
+using base::twipsRect;
 
 AddressBookView::AddressBookView(AddressBook &book, QWidget *parent)
     : QGroupBox(parent), m_book(book), m_list(new QTreeWidget(this)),
@@ -28,7 +28,7 @@ AddressBookView::AddressBookView(AddressBook &book, QWidget *parent)
     m_list->setGeometry(twipsRect(120, 300, 5400, 1980));
     m_list->setColumnCount(2);
     m_list->setHeaderLabels({QStringLiteral("地址码"), QStringLiteral("设备地址说明")});
-    m_list->setColumnWidth(0, app::px(900));
+    m_list->setColumnWidth(0, base::px(900));
     m_list->setRootIsDecorated(false);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->viewport()->installEventFilter(this);
@@ -86,7 +86,7 @@ void AddressBookView::refresh()
 {
     m_refreshing = true;
     m_list->clear();
-    for (const AddressBookRow &row : m_book.rows()) {
+    for (const link::AddressBookRow &row : m_book.rows()) {
         auto *item = new QTreeWidgetItem(m_list, {row.address, row.description});
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, row.checked ? Qt::Checked : Qt::Unchecked);

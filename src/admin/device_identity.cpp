@@ -1,6 +1,6 @@
 #include "admin/device_identity.h"
 
-#include "app/dialogs.h"
+#include "base/dialogs.h"
 #include "base/number_fields.h"
 #include "link/frames.h"
 #include "link/port_errors.h"
@@ -43,17 +43,17 @@ QByteArray writeAddressFrame(quint8 address)
         .constFirst();
 }
 
-std::optional<DeviceParameters> readDeviceIdentity(SerialSession &session, app::Dialogs &dialogs)
+std::optional<DeviceParameters> readDeviceIdentity(SerialSession &session, base::Dialogs &dialogs)
 {
     if (session.portListIndex() == SerialSession::kPortClosedIndex) {
-        dialogs.showMessage(QStringLiteral("还没选择串口！"), app::emptyTitle(),
-                            app::MessageIcon::Error);
+        dialogs.showMessage(QStringLiteral("还没选择串口！"), base::emptyTitle(),
+                            base::MessageIcon::Error);
         return std::nullopt;
     }
     const QString question =
         QStringLiteral("这个操作将读出设备的波特率、地址码及版本号，不能有多台设备连接") + kBreak +
         kBreak + QString(25, QLatin1Char(' ')) + QStringLiteral("确认只有单台设备连接吗？");
-    if (!dialogs.askYesNo(question, app::emptyTitle(), app::MessageIcon::None, false))
+    if (!dialogs.askYesNo(question, base::emptyTitle(), base::MessageIcon::None, false))
         return std::nullopt;
 
     const QString remembered = session.settings();
@@ -88,7 +88,7 @@ std::optional<DeviceParameters> readDeviceIdentity(SerialSession &session, app::
                                               : std::optional<quint8>(replyByte(version))};
         if (version == QLatin1String("Err")) {
             dialogs.showMessage(QStringLiteral("读取设备版本信息错误，设备可能为早期版本！"),
-                                app::defaultTitle(), app::MessageIcon::None);
+                                base::defaultTitle(), base::MessageIcon::None);
             return parameters;
         }
         dialogs.showMessage(
@@ -96,35 +96,35 @@ std::optional<DeviceParameters> readDeviceIdentity(SerialSession &session, app::
                 version + kBreak + QStringLiteral("波特率：") +
                 QString::number(SerialSession::baudRateOf(code)) + QStringLiteral(" BPS") + kBreak +
                 QStringLiteral("地址码：") + QString::number(found) + QStringLiteral(" (十进制)"),
-            app::emptyTitle(), app::MessageIcon::None);
+            base::emptyTitle(), base::MessageIcon::None);
         return parameters;
     }
     session.closeQuietly();
     session.setSettings(remembered);
     dialogs.showMessage(QStringLiteral("通信错误，请检查通信端口及连接线等是否正确"), kErrorTitle,
-                        app::MessageIcon::Error);
+                        base::MessageIcon::Error);
     return std::nullopt;
 }
 
-std::optional<quint8> readDeviceParameters(SerialSession &session, app::Dialogs &dialogs)
+std::optional<quint8> readDeviceParameters(SerialSession &session, base::Dialogs &dialogs)
 {
     if (const std::optional<DeviceParameters> found = readDeviceIdentity(session, dialogs))
         return found->address;
     return std::nullopt;
 }
 
-std::optional<QString> writeDeviceAddress(SerialSession &session, app::Dialogs &dialogs,
+std::optional<QString> writeDeviceAddress(SerialSession &session, base::Dialogs &dialogs,
                                           const QString &addressText)
 {
     // Rounded first, then checked: 254.6 must not renumber every device to 255.
     const base::FieldCheck check = base::checkWriterAddress(addressText);
     if (check.refused()) {
-        dialogs.showMessage(check.message, kErrorTitle, app::MessageIcon::Error);
+        dialogs.showMessage(check.message, kErrorTitle, base::MessageIcon::Error);
         return std::nullopt;
     }
     const QString question = QStringLiteral("向设备写入地址码时不能有多台设备连接") + kBreak +
                              kBreak + QStringLiteral("确认只有单台设备连接吗？");
-    if (!dialogs.askYesNo(question, QStringLiteral("向设备写入地址码"), app::MessageIcon::None,
+    if (!dialogs.askYesNo(question, QStringLiteral("向设备写入地址码"), base::MessageIcon::None,
                           false))
         return std::nullopt;
     if (!session.sendWrites({writeAddressFrame(quint8(*check.value))}))
@@ -132,8 +132,8 @@ std::optional<QString> writeDeviceAddress(SerialSession &session, app::Dialogs &
     return addressText;
 }
 
-std::optional<QList<quint8>> scanConnectedDevices(SerialSession &session, app::Dialogs &dialogs,
-                                                  const QList<AddressBookRow> &rows)
+std::optional<QList<quint8>> scanConnectedDevices(SerialSession &session, base::Dialogs &dialogs,
+                                                  const QList<link::AddressBookRow> &rows)
 {
     const std::optional<AddressTarget> queue =
         resolveAddressTarget(AddressingMode::Queue, QString(), rows, dialogs);
@@ -163,14 +163,15 @@ std::optional<QList<quint8>> scanConnectedDevices(SerialSession &session, app::D
     if (count > 0)
         dialogs.showMessage(QStringLiteral("共检测到") + QString::number(count) +
                                 QStringLiteral("个连接的设备，分别为：") + kBreak + report,
-                            app::emptyTitle(), app::MessageIcon::None);
+                            base::emptyTitle(), base::MessageIcon::None);
     else
-        dialogs.showMessage(QStringLiteral("没有任何设备连接或通讯错误！"), app::emptyTitle(),
-                            app::MessageIcon::Error);
+        dialogs.showMessage(QStringLiteral("没有任何设备连接或通讯错误！"), base::emptyTitle(),
+                            base::MessageIcon::Error);
     return found;
 }
 
-int scanDevices(SerialSession &session, app::Dialogs &dialogs, const QList<AddressBookRow> &rows)
+int scanDevices(SerialSession &session, base::Dialogs &dialogs,
+                const QList<link::AddressBookRow> &rows)
 {
     return int(scanConnectedDevices(session, dialogs, rows).value_or(QList<quint8>()).size());
 }

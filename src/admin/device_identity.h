@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace caption::app {
+namespace caption::base {
 class Dialogs;
 }
 namespace caption::link {
@@ -32,21 +32,21 @@ struct DeviceParameters
 // "⒋ 读出设备参数": tries every rate until one device answers, and shows what it found.
 // Nothing when the operation ended without a device (the message has been shown).
 std::optional<DeviceParameters> readDeviceIdentity(link::SerialSession &session,
-                                                   app::Dialogs &dialogs);
+                                                   base::Dialogs &dialogs);
 // The same; the address it reports, for the main address field.
-std::optional<quint8> readDeviceParameters(link::SerialSession &session, app::Dialogs &dialogs);
+std::optional<quint8> readDeviceParameters(link::SerialSession &session, base::Dialogs &dialogs);
 
 // "写入地址": the text for the main address field when the address was written.
-std::optional<QString> writeDeviceAddress(link::SerialSession &session, app::Dialogs &dialogs,
+std::optional<QString> writeDeviceAddress(link::SerialSession &session, base::Dialogs &dialogs,
                                           const QString &addressText);
 
 // "扫描连接的设备" over the checked rows; the report or the failure has been shown. The
 // addresses that answered, or nothing when the scan could not start (no rows, a port error).
 std::optional<QList<quint8>> scanConnectedDevices(link::SerialSession &session,
-                                                  app::Dialogs &dialogs,
-                                                  const QList<AddressBookRow> &rows);
+                                                  base::Dialogs &dialogs,
+                                                  const QList<link::AddressBookRow> &rows);
 // The same; how many answered.
-int scanDevices(link::SerialSession &session, app::Dialogs &dialogs,
-                const QList<AddressBookRow> &rows);
+int scanDevices(link::SerialSession &session, base::Dialogs &dialogs,
+                const QList<link::AddressBookRow> &rows);
 
 } // namespace caption::admin

@@ -1,6 +1,6 @@
 #include "admin/display_control.h"
 
-#include "app/dialogs.h"
+#include "base/dialogs.h"
 #include "link/frames.h"
 #include "link/serial_session.h"
 
@@ -14,7 +14,7 @@ namespace {
 
 const QString kCancelEntry = QString(21, QLatin1Char(' ')) + QStringLiteral("取消退出");
 
-bool send(SerialSession &session, app::Dialogs &dialogs, const AddressingChoice &choice,
+bool send(SerialSession &session, base::Dialogs &dialogs, const AddressingChoice &choice,
           const std::function<QList<QByteArray>(const AddressTarget &)> &writes)
 {
     const std::optional<AddressTarget> target = resolveAddressTarget(choice, dialogs);
@@ -41,7 +41,7 @@ QList<QByteArray> captionSwitchWrites(const AddressTarget &target, quint8 on)
     return buildCommand(Command::CaptionSwitch, target, bytesOf({on}));
 }
 
-bool sendDisplayFunction(SerialSession &session, app::Dialogs &dialogs,
+bool sendDisplayFunction(SerialSession &session, base::Dialogs &dialogs,
                          const AddressingChoice &choice, int function)
 {
     if (function < 8 || function > 17)
@@ -51,7 +51,7 @@ bool sendDisplayFunction(SerialSession &session, app::Dialogs &dialogs,
     });
 }
 
-bool sendCaptionSwitch(SerialSession &session, app::Dialogs &dialogs,
+bool sendCaptionSwitch(SerialSession &session, base::Dialogs &dialogs,
                        const AddressingChoice &choice, int on)
 {
     return send(session, dialogs, choice, [on](const AddressTarget &target) {
@@ -59,18 +59,18 @@ bool sendCaptionSwitch(SerialSession &session, app::Dialogs &dialogs,
     });
 }
 
-bool restartDevice(SerialSession &session, app::Dialogs &dialogs, const AddressingChoice &choice)
+bool restartDevice(SerialSession &session, base::Dialogs &dialogs, const AddressingChoice &choice)
 {
     return send(session, dialogs, choice, [](const AddressTarget &target) {
         return deviceControlWrites(target, DeviceControl::Restart);
     });
 }
 
-bool deletePowerOnDisplays(SerialSession &session, app::Dialogs &dialogs,
+bool deletePowerOnDisplays(SerialSession &session, base::Dialogs &dialogs,
                            const AddressingChoice &choice)
 {
     if (!dialogs.askYesNo(QStringLiteral("这个操作将删除所有的开机显示信息，确定吗？"),
-                          app::emptyTitle(), app::MessageIcon::Question, true))
+                          base::emptyTitle(), base::MessageIcon::Question, true))
         return false;
     return send(session, dialogs, choice, [](const AddressTarget &target) {
         return deviceControlWrites(target, DeviceControl::DeletePowerOnDisplays);
@@ -103,7 +103,7 @@ DisplayItemChoice displayItemChoice(int index)
     return {};
 }
 
-bool chooseDisplayItems(SerialSession &session, app::Dialogs &dialogs,
+bool chooseDisplayItems(SerialSession &session, base::Dialogs &dialogs,
                         const AddressingChoice &choice, int index, bool secondaryShown)
 {
     if (secondaryShown || session.portListIndex() == SerialSession::kPortClosedIndex)

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace caption::app {
+namespace caption::base {
 class Dialogs;
 }
 namespace caption::link {
@@ -29,14 +29,14 @@ QList<QByteArray> captionSwitchWrites(const link::AddressTarget &target, quint8 
 
 // The operations; each resolves the addressing, writes and closes the port, and returns
 // whether anything was sent.
-bool sendDisplayFunction(link::SerialSession &session, app::Dialogs &dialogs,
+bool sendDisplayFunction(link::SerialSession &session, base::Dialogs &dialogs,
                          const link::AddressingChoice &choice, int function);
-bool sendCaptionSwitch(link::SerialSession &session, app::Dialogs &dialogs,
+bool sendCaptionSwitch(link::SerialSession &session, base::Dialogs &dialogs,
                        const link::AddressingChoice &choice, int on);
-bool restartDevice(link::SerialSession &session, app::Dialogs &dialogs,
+bool restartDevice(link::SerialSession &session, base::Dialogs &dialogs,
                    const link::AddressingChoice &choice);
 // Asks first; nothing is sent unless the answer is Yes.
-bool deletePowerOnDisplays(link::SerialSession &session, app::Dialogs &dialogs,
+bool deletePowerOnDisplays(link::SerialSession &session, base::Dialogs &dialogs,
                            const link::AddressingChoice &choice);
 
 // The display-items list: its entries, and what each sends.
@@ -49,7 +49,7 @@ struct DisplayItemChoice
 };
 DisplayItemChoice displayItemChoice(int index);
 // Sends nothing while the secondary window is shown or the port list is on "关闭".
-bool chooseDisplayItems(link::SerialSession &session, app::Dialogs &dialogs,
+bool chooseDisplayItems(link::SerialSession &session, base::Dialogs &dialogs,
                         const link::AddressingChoice &choice, int index, bool secondaryShown);
 
 } // namespace caption::admin

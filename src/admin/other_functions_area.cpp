@@ -1,7 +1,7 @@
 #include "admin/other_functions_area.h"
 
 #include "admin/other_function_items.h"
-#include "app/twips.h"
+#include "base/twips.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -12,8 +12,8 @@
 
 namespace caption::admin {
 
-using app::px;
-using app::twipsRect;
+using base::px;
+using base::twipsRect;
 
 namespace {
 

@@ -5,13 +5,11 @@
 #include "admin/display_control.h"
 #include "admin/other_function_items.h"
 #include "admin/other_functions_area.h"
-#include "app/dialogs.h"
 #include "app/help_topics.h"
-#include "app/popup_list.h"
 #include "app/secondary_window.h"
-#include "app/tab_order.h"
 #include "app/transfer_progress_view.h"
-#include "app/twips.h"
+#include "base/dialogs.h"
+#include "base/twips.h"
 #include "link/serial_session.h"
 #include "publish/picture_message_panel.h"
 #include "publish/send_panel.h"
@@ -19,6 +17,8 @@
 #include "publish/static_picture_panel.h"
 #include "settings/scroll_params_panel.h"
 #include "settings/status_report.h"
+#include "widgets/popup_list.h"
+#include "widgets/tab_order.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -79,7 +79,7 @@ constexpr int kPanelHeights[] = {kSendPanelHeight, 2430, 2430, 2630, 2430};
 
 } // namespace
 
-MainWindow::MainWindow(link::SerialSession &session, Dialogs &dialogs, store::AppPaths paths,
+MainWindow::MainWindow(link::SerialSession &session, base::Dialogs &dialogs, store::AppPaths paths,
                        QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
@@ -89,7 +89,7 @@ MainWindow::MainWindow(link::SerialSession &session, Dialogs &dialogs, store::Ap
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(caption());
     setMouseTracking(true);
-    setFixedSize(px(kWidth), px(kHeightCollapsed));
+    setFixedSize(base::px(kWidth), base::px(kHeightCollapsed));
 
     buildPanelBar();
     buildAddressing();
@@ -97,7 +97,7 @@ MainWindow::MainWindow(link::SerialSession &session, Dialogs &dialogs, store::Ap
 
     m_addressBookView = new admin::AddressBookView(m_addressBook, this);
     m_addressBookView->setGeometry(
-        twipsRect(kWorkLeft, kAddressBookTop, kWorkWidth, kAddressBookHeight));
+        base::twipsRect(kWorkLeft, kAddressBookTop, kWorkWidth, kAddressBookHeight));
     connect(m_addressBookView, &admin::AddressBookView::scanRequested, this,
             &MainWindow::scanDevices);
     connect(m_addressBookView, &admin::AddressBookView::helpRequested, this,
@@ -105,7 +105,7 @@ MainWindow::MainWindow(link::SerialSession &session, Dialogs &dialogs, store::Ap
 
     m_otherFunctions = new admin::OtherFunctionsArea(this);
     m_otherFunctions->setGeometry(
-        twipsRect(0, kOtherFunctionsTop, kWidth, admin::OtherFunctionsArea::kBarHeightTwips));
+        base::twipsRect(0, kOtherFunctionsTop, kWidth, admin::OtherFunctionsArea::kBarHeightTwips));
     connect(m_otherFunctions, &admin::OtherFunctionsArea::toggleClicked, this,
             &MainWindow::toggleOtherFunctions);
     connect(m_otherFunctions, &admin::OtherFunctionsArea::itemClicked, this, &MainWindow::runItem);
@@ -118,20 +118,22 @@ MainWindow::MainWindow(link::SerialSession &session, Dialogs &dialogs, store::Ap
     m_portStatus->setObjectName(QStringLiteral("PortStatus"));
     m_portStatus->setFrameShape(QFrame::Panel);
     m_portStatus->setFrameShadow(QFrame::Sunken);
-    m_portStatus->setGeometry(twipsRect(6600, 30, 2880, 700));
+    m_portStatus->setGeometry(base::twipsRect(6600, 30, 2880, 700));
 
-    m_portList =
-        new PopupList(QStringLiteral("Combo1"), link::SerialSession::portListItems(), this);
+    m_portList = new widgets::PopupList(QStringLiteral("Combo1"),
+                                        link::SerialSession::portListItems(), this);
     m_portList->setToolTip(QStringLiteral("选择或关闭串口"));
     m_portList->setToolTipsVisible(true);
-    m_baudList =
-        new PopupList(QStringLiteral("Combo2"), link::SerialSession::baudListItems(), this);
-    m_displayItems = new PopupList(QStringLiteral("Combo20"), admin::displayItemEntries(), this);
-    connect(m_portList, &PopupList::chosen, this, &MainWindow::choosePort);
-    connect(m_baudList, &PopupList::chosen, this, &MainWindow::chooseBaud);
-    connect(m_displayItems, &PopupList::chosen, this, &MainWindow::chooseDisplayItems);
+    m_baudList = new widgets::PopupList(QStringLiteral("Combo2"),
+                                        link::SerialSession::baudListItems(), this);
+    m_displayItems =
+        new widgets::PopupList(QStringLiteral("Combo20"), admin::displayItemEntries(), this);
+    connect(m_portList, &widgets::PopupList::chosen, this, &MainWindow::choosePort);
+    connect(m_baudList, &widgets::PopupList::chosen, this, &MainWindow::chooseBaud);
+    connect(m_displayItems, &widgets::PopupList::chosen, this, &MainWindow::chooseDisplayItems);
     showPortStatus(m_session.portStatusText());
     setUpWireLog();
+    setUpDotPreview();
 
     auto *progress = new TransferProgressView(this);
     connect(&m_session, &link::SerialSession::transferProgress, progress,
@@ -143,14 +145,14 @@ MainWindow::MainWindow(link::SerialSession &session, Dialogs &dialogs, store::Ap
             QTimer::singleShot(0, this, &QWidget::close);
     });
     connect(&m_session, &link::SerialSession::portListIndexChanged, m_portList,
-            &PopupList::setCurrentIndex);
+            &widgets::PopupList::setCurrentIndex);
     connect(&m_session, &link::SerialSession::baudListIndexChanged, m_baudList,
-            &PopupList::setCurrentIndex);
+            &widgets::PopupList::setCurrentIndex);
     m_portList->setCurrentIndex(m_session.portListIndex());
     m_baudList->setCurrentIndex(m_session.baudListIndex());
     m_displayItems->setCurrentIndex(0);
     showPanel(SendPanel);
-    setReadingTabOrder(this);
+    widgets::setReadingTabOrder(this);
 }
 
 MainWindow::~MainWindow()
@@ -170,14 +172,14 @@ void MainWindow::buildPanelBar()
     for (const PanelButton &spec : kPanelButtons) {
         auto *button = new QPushButton(panelCaption(spec.panel), this);
         button->setObjectName(QString::fromLatin1(spec.name));
-        button->setGeometry(twipsRect(spec.left, 120, spec.width, 495));
+        button->setGeometry(base::twipsRect(spec.left, 120, spec.width, 495));
         connect(button, &QPushButton::clicked, this,
                 [this, panel = spec.panel] { showPanel(panel); });
         m_panelButtons.append(button);
     }
     auto *help = new QPushButton(QStringLiteral("帮助"), this);
     help->setObjectName(QStringLiteral("HelpButton"));
-    help->setGeometry(twipsRect(8640, 900, 720, 345));
+    help->setGeometry(base::twipsRect(8640, 900, 720, 345));
     connect(help, &QPushButton::clicked, this,
             [this] { showHelp(panelHelpTopic(m_panelId, sendMode())); });
 }
@@ -186,7 +188,7 @@ void MainWindow::buildAddressing()
 {
     auto *frame = new QWidget(this);
     frame->setObjectName(QStringLiteral("AddressingFrame"));
-    frame->setGeometry(twipsRect(4460, 785, 4100, 465)); // clear of the panels at 1260
+    frame->setGeometry(base::twipsRect(4460, 785, 4100, 465)); // clear of the panels at 1260
     m_addressing = new QButtonGroup(this);
     m_addressing->setObjectName(QStringLiteral("Option2"));
     const struct
@@ -201,14 +203,14 @@ void MainWindow::buildAddressing()
     for (const auto &option : options) {
         auto *radio = new QRadioButton(QString::fromUtf8(option.text), frame);
         radio->setObjectName(QStringLiteral("Option2_%1").arg(int(option.mode)));
-        radio->setGeometry(twipsRect(option.left, 60, option.width, 375));
+        radio->setGeometry(base::twipsRect(option.left, 60, option.width, 375));
         m_addressing->addButton(radio, int(option.mode));
     }
     m_addressing->button(int(link::AddressingMode::Broadcast))->setChecked(true);
     m_addressField = new QLineEdit(QStringLiteral("0"), frame);
     m_addressField->setObjectName(QStringLiteral("Text1"));
     m_addressField->setAlignment(Qt::AlignCenter);
-    m_addressField->setGeometry(twipsRect(3600, 60, 500, 375));
+    m_addressField->setGeometry(base::twipsRect(3600, 60, 500, 375));
     connect(m_addressField, &QLineEdit::textChanged, this, &MainWindow::checkAddressField);
 }
 
@@ -216,17 +218,17 @@ void MainWindow::buildWorkArea()
 {
     m_sendPanel = new publish::SendPanel(m_session, m_dialogs, m_paths, this);
     m_sendPanel->setGeometry(
-        twipsRect(kWorkLeft, kSendPanelTop, kWorkWidth, kPanelHeights[SendPanel]));
+        base::twipsRect(kWorkLeft, kSendPanelTop, kWorkWidth, kPanelHeights[SendPanel]));
     m_sendPanel->setAddressingSource([this] { return addressingChoice(); });
     m_panels.append(m_sendPanel);
     m_scrollParams = new settings::ScrollParamsPanel(m_session, m_dialogs, m_paths, this);
     m_scrollParams->setGeometry(
-        twipsRect(kWorkLeft, kEditorTop, kWorkWidth, kPanelHeights[ScrollParameters]));
+        base::twipsRect(kWorkLeft, kEditorTop, kWorkWidth, kPanelHeights[ScrollParameters]));
     m_scrollParams->setAddressingSource([this] { return addressingChoice(); });
     m_panels.append(m_scrollParams);
     m_staticPictures = new publish::StaticPicturePanel(m_session, m_dialogs, m_paths, this);
     m_staticPictures->setGeometry(
-        twipsRect(kWorkLeft, kEditorTop, kWorkWidth, kPanelHeights[StaticPictures]));
+        base::twipsRect(kWorkLeft, kEditorTop, kWorkWidth, kPanelHeights[StaticPictures]));
     m_staticPictures->setAddressingSource([this] { return addressingChoice(); });
     connect(m_staticPictures, &publish::StaticPicturePanel::recorded, this,
             [this](const store::SlotList &list) {
@@ -234,7 +236,8 @@ void MainWindow::buildWorkArea()
             });
     m_panels.append(m_staticPictures);
     auto *shortcuts = new publish::ShortcutPanel(m_session, m_dialogs, m_paths, this);
-    shortcuts->setGeometry(twipsRect(kWorkLeft, kEditorTop, kWorkWidth, kPanelHeights[Shortcuts]));
+    shortcuts->setGeometry(
+        base::twipsRect(kWorkLeft, kEditorTop, kWorkWidth, kPanelHeights[Shortcuts]));
     shortcuts->setAddressingSource([this] { return addressingChoice(); });
     connect(shortcuts, &publish::ShortcutPanel::recorded, this,
             [this](const store::SlotList &list) {
@@ -243,7 +246,7 @@ void MainWindow::buildWorkArea()
     m_panels.append(shortcuts);
     m_pictureMessages = new publish::PictureMessagePanel(m_session, m_dialogs, m_paths, this);
     m_pictureMessages->setGeometry(
-        twipsRect(kWorkLeft, kEditorTop, kWorkWidth, kPanelHeights[PictureMessages]));
+        base::twipsRect(kWorkLeft, kEditorTop, kWorkWidth, kPanelHeights[PictureMessages]));
     m_pictureMessages->setAddressingSource([this] { return addressingChoice(); });
     connect(m_pictureMessages, &publish::PictureMessagePanel::recorded, this,
             [this](int mode, const store::SlotList &list) {
@@ -277,7 +280,8 @@ void MainWindow::showPanel(int panel)
     QWidget *shown = m_panels.at(panel);
     if (shown->layout())
         shown->layout()->activate();
-    setReadingTabOrder(shown);
+    widgets::setReadingTabOrder(shown);
+    refreshDotPreview();
 }
 
 void MainWindow::toggleOtherFunctions()
@@ -291,7 +295,8 @@ void MainWindow::toggleOtherFunctions()
 void MainWindow::arrangeWindow()
 {
     if (!isMinimized())
-        setFixedSize(px(kWidth), px(m_otherFunctionsShown ? kHeightExpanded : kHeightCollapsed));
+        setFixedSize(base::px(kWidth),
+                     base::px(m_otherFunctionsShown ? kHeightExpanded : kHeightCollapsed));
 }
 
 void MainWindow::setSendMode(int mode)
@@ -349,7 +354,8 @@ void MainWindow::checkAddressField()
     const link::AddressFieldCheck check = link::checkAddressField(m_addressField->text());
     if (check.accepted)
         return;
-    m_dialogs.showMessage(check.message, link::AddressMessages::ErrorTitle, MessageIcon::Error);
+    m_dialogs.showMessage(check.message, link::AddressMessages::ErrorTitle,
+                          base::MessageIcon::Error);
     m_addressField->setText(QStringLiteral("0"));
 }
 
@@ -367,11 +373,11 @@ void MainWindow::hidePortAndBaudLists()
     m_baudList->close();
 }
 
-void MainWindow::popUpNextTo(PopupList *list, int item, int leftTwips, int topTwips)
+void MainWindow::popUpNextTo(widgets::PopupList *list, int item, int leftTwips, int topTwips)
 {
     const QWidget *label = m_otherFunctions->itemLabel(item);
     const QPoint itemTopLeft = label->mapTo(this, QPoint(0, 0));
-    list->popUpAt(mapToGlobal(itemTopLeft + QPoint(px(leftTwips), px(topTwips))));
+    list->popUpAt(mapToGlobal(itemTopLeft + QPoint(base::px(leftTwips), base::px(topTwips))));
 }
 
 void MainWindow::runItem(int index)
@@ -399,7 +405,8 @@ void MainWindow::runItem(int index)
         const QWidget *label = m_otherFunctions->itemLabel(index);
         const QPoint itemTop = label->mapTo(this, QPoint(0, 0));
         const QPoint groupLeft = m_otherFunctions->mapTo(this, m_otherFunctions->groupTopLeft(2));
-        m_displayItems->popUpAt(mapToGlobal(QPoint(groupLeft.x() + px(150), itemTop.y() - px(50))));
+        m_displayItems->popUpAt(
+            mapToGlobal(QPoint(groupLeft.x() + base::px(150), itemTop.y() - base::px(50))));
         return;
     }
     case Help:

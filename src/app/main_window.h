@@ -24,6 +24,7 @@ class AddressBookView;
 class OtherFunctionsArea;
 } // namespace caption::admin
 namespace caption::publish {
+class DotPreviewWindow;
 class PictureMessagePanel;
 class SendPanel;
 class StaticPicturePanel;
@@ -32,10 +33,15 @@ namespace caption::settings {
 class ScrollParamsPanel;
 }
 
+namespace caption::base {
+class Dialogs;
+}
+namespace caption::widgets {
+class PopupList;
+}
+
 namespace caption::app {
 
-class Dialogs;
-class PopupList;
 struct HelpTopic;
 class SecondaryWindow;
 class WireLogWindow;
@@ -47,7 +53,7 @@ class MainWindow : public QWidget
     Q_OBJECT
 
 public:
-    MainWindow(link::SerialSession &session, Dialogs &dialogs, store::AppPaths paths,
+    MainWindow(link::SerialSession &session, base::Dialogs &dialogs, store::AppPaths paths,
                QWidget *parent = nullptr);
     ~MainWindow() override;
 
@@ -90,6 +96,9 @@ public:
     // "通信记录": the window of the session's wire log.
     void showWireLog();
     WireLogWindow *wireLogWindow() const { return m_wireLogWindow; }
+    // "点阵预览": the dots the current panel's download would send, kept up to date.
+    void showDotPreview();
+    publish::DotPreviewWindow *dotPreviewWindow() const { return m_dotPreview; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -104,16 +113,18 @@ private:
     void arrangeWindow();
     void checkAddressField();
     void hidePortAndBaudLists();
-    void popUpNextTo(PopupList *list, int item, int leftTwips, int topTwips);
+    void popUpNextTo(widgets::PopupList *list, int item, int leftTwips, int topTwips);
     void showPortStatus(const QString &text);
     void restorePortAndBaud();
     void setUpWireLog();
     void keepWireLog(bool keep);
     void warnWireLog(const QString &why);
     void closeWireLog();
+    void setUpDotPreview();
+    void refreshDotPreview();
 
     link::SerialSession &m_session;
-    Dialogs &m_dialogs;
+    base::Dialogs &m_dialogs;
     store::AppPaths m_paths;
     admin::AddressBook m_addressBook;
 
@@ -135,13 +146,14 @@ private:
     publish::StaticPicturePanel *m_staticPictures = nullptr;
     admin::AddressBookView *m_addressBookView = nullptr;
     admin::OtherFunctionsArea *m_otherFunctions = nullptr;
-    PopupList *m_portList = nullptr;
-    PopupList *m_baudList = nullptr;
-    PopupList *m_displayItems = nullptr;
+    widgets::PopupList *m_portList = nullptr;
+    widgets::PopupList *m_baudList = nullptr;
+    widgets::PopupList *m_displayItems = nullptr;
     QPointer<SecondaryWindow> m_secondary;
     link::WireLog *m_wireLog = nullptr;
     WireLogWindow *m_wireLogWindow = nullptr;
     QString m_wireLogWarning; // waits for the running operation to end
+    publish::DotPreviewWindow *m_dotPreview = nullptr;
 };
 
 } // namespace caption::app

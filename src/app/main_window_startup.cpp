@@ -3,17 +3,18 @@
 #include "admin/display_control.h"
 #include "admin/other_functions_area.h"
 #include "app/main_window.h"
-#include "app/popup_list.h"
 #include "app/secondary_window.h"
 #include "convert/selector_lists.h"
 #include "link/port_errors.h"
 #include "link/serial_session.h"
+#include "publish/dot_preview_window.h"
 #include "publish/picture_message_panel.h"
 #include "publish/send_panel.h"
 #include "publish/static_picture_panel.h"
 #include "store/slot_records.h"
 #include "store/stale_temporaries.h"
 #include "store/text_files.h"
+#include "widgets/popup_list.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -138,6 +139,7 @@ void MainWindow::shutDown()
     if (m_secondary)
         m_secondary->close();
     closeWireLog();
+    m_dotPreview->close();
     close();
 }
 

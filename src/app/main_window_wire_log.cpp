@@ -1,9 +1,9 @@
 // The main window's side of the wire log: the log itself, its window, the saved choice of
 // keeping it in savefiles/wire.log, and the two ways in (the port status box's context menu
 // and Ctrl+L), which leave the window's layout as it is.
-#include "app/dialogs.h"
 #include "app/main_window.h"
 #include "app/wire_log_window.h"
+#include "base/dialogs.h"
 #include "link/serial_session.h"
 #include "link/wire_log.h"
 #include "store/text_files.h"
@@ -56,7 +56,7 @@ void MainWindow::setUpWireLog()
         // Queued: the handler that ran the operation unwinds first.
         QTimer::singleShot(0, this, [this] {
             const QString text = std::exchange(m_wireLogWarning, QString());
-            m_dialogs.showMessage(text, WireLogWindow::caption(), MessageIcon::Warning);
+            m_dialogs.showMessage(text, WireLogWindow::caption(), base::MessageIcon::Warning);
         });
     });
 }
@@ -79,7 +79,7 @@ void MainWindow::warnWireLog(const QString &why)
     if (m_session.isBusy())
         m_wireLogWarning = text;
     else
-        m_dialogs.showMessage(text, WireLogWindow::caption(), MessageIcon::Warning);
+        m_dialogs.showMessage(text, WireLogWindow::caption(), base::MessageIcon::Warning);
 }
 
 void MainWindow::showWireLog()

@@ -1,7 +1,7 @@
 #include "app/secondary_window.h"
 
-#include "app/twips.h"
 #include "app/window_placement.h"
+#include "base/twips.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -29,7 +29,7 @@ SecondaryWindow::SecondaryWindow(QWidget *parent)
 {
     setObjectName(QStringLiteral("Form2"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(px(kWidth), px(kHeight));
+    setFixedSize(base::px(kWidth), base::px(kHeight));
 
     m_welcome->setObjectName(QStringLiteral("Label2"));
     m_welcome->setAlignment(Qt::AlignCenter);
@@ -37,26 +37,26 @@ SecondaryWindow::SecondaryWindow(QWidget *parent)
     large.setPointSizeF(15.75);
     large.setBold(true);
     m_welcome->setFont(large);
-    m_welcome->setGeometry(twipsRect(120, 600, kWidth - 240, 600));
+    m_welcome->setGeometry(base::twipsRect(120, 600, kWidth - 240, 600));
     m_loading->setObjectName(QStringLiteral("Label1"));
     m_loading->setAlignment(Qt::AlignCenter);
-    m_loading->setGeometry(twipsRect(120, 1560, kWidth - 240, 400));
+    m_loading->setGeometry(base::twipsRect(120, 1560, kWidth - 240, 400));
 
     m_addressLabel->setObjectName(QStringLiteral("Label3"));
-    m_addressLabel->setGeometry(twipsRect(360, 600, 3960, 375));
+    m_addressLabel->setGeometry(base::twipsRect(360, 600, 3960, 375));
     m_address->setObjectName(QStringLiteral("Text1"));
     m_address->setAlignment(Qt::AlignCenter);
-    m_address->setGeometry(twipsRect(360, 1080, 3960, 400));
+    m_address->setGeometry(base::twipsRect(360, 1080, 3960, 400));
     m_write->setObjectName(QStringLiteral("Command1"));
     m_write->setDefault(true);
     m_write->setAutoDefault(true);
-    m_write->setGeometry(twipsRect(1440, 1800, 1800, 495));
+    m_write->setGeometry(base::twipsRect(1440, 1800, 1800, 495));
     connect(m_address, &QLineEdit::returnPressed, m_write, &QPushButton::click);
     connect(m_write, &QPushButton::clicked, this,
             [this] { emit writeAddressRequested(m_address->text()); });
 
     m_viewer->setObjectName(QStringLiteral("RichTextBox1"));
-    m_viewer->setGeometry(twipsRect(0, 0, 4455, 375));
+    m_viewer->setGeometry(base::twipsRect(0, 0, 4455, 375));
     hideAll();
 }
 
@@ -85,7 +85,7 @@ void SecondaryWindow::showAddressWriter()
     m_address->setText(QStringLiteral("0"));
     m_address->show();
     m_write->show();
-    setFixedSize(px(kWidth), px(kHeight));
+    setFixedSize(base::px(kWidth), base::px(kHeight));
     centreOn(this, parentWidget());
     show();
     m_address->setFocus();
@@ -103,8 +103,8 @@ void SecondaryWindow::showTextWindow(const QString &caption, int heightTwips, co
         QCoreApplication::processEvents();
     }
     hideAll();
-    m_viewer->setGeometry(twipsRect(0, 0, 8300, 8600));
-    setFixedSize(px(kViewerWindowWidth), px(heightTwips));
+    m_viewer->setGeometry(base::twipsRect(0, 0, 8300, 8600));
+    setFixedSize(base::px(kViewerWindowWidth), base::px(heightTwips));
     m_viewer->setPlainText(text);
     m_viewer->show();
     centreOn(this, parentWidget());

@@ -1,6 +1,6 @@
 #include "app/transfer_progress_view.h"
 
-#include "app/twips.h"
+#include "base/twips.h"
 
 #include <QProgressDialog>
 
@@ -32,7 +32,7 @@ void TransferProgressView::showProgress(qint64 sent, qint64 total)
         m_dialog->setAutoReset(false);
         m_dialog->setWindowModality(Qt::ApplicationModal);
         m_dialog->setMaximum(100); // percent, so the range fits in an int whatever the frame
-        m_dialog->setMinimumWidth(px(5400));
+        m_dialog->setMinimumWidth(base::px(5400));
         m_dialog->resize(m_dialog->sizeHint().expandedTo(m_dialog->minimumSize()));
     }
     m_dialog->setValue(int(sent * 100 / total));

@@ -9,18 +9,18 @@ namespace caption::app {
 
 namespace {
 
-QMessageBox::Icon toBoxIcon(MessageIcon icon)
+QMessageBox::Icon toBoxIcon(base::MessageIcon icon)
 {
     switch (icon) {
-    case MessageIcon::Information:
+    case base::MessageIcon::Information:
         return QMessageBox::Information;
-    case MessageIcon::Warning:
+    case base::MessageIcon::Warning:
         return QMessageBox::Warning;
-    case MessageIcon::Error:
+    case base::MessageIcon::Error:
         return QMessageBox::Critical;
-    case MessageIcon::Question:
+    case base::MessageIcon::Question:
         return QMessageBox::Question;
-    case MessageIcon::None:
+    case base::MessageIcon::None:
         break;
     }
     return QMessageBox::NoIcon;
@@ -34,15 +34,15 @@ QString boxTitle(const QString &title)
 
 } // namespace
 
-void WidgetDialogs::showMessage(const QString &text, const QString &title, MessageIcon icon)
+void WidgetDialogs::showMessage(const QString &text, const QString &title, base::MessageIcon icon)
 {
     QMessageBox box(toBoxIcon(icon), boxTitle(title), text, QMessageBox::Ok, m_parent);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }
 
-void WidgetDialogs::showDetailedMessage(const QString &text, const QString &title, MessageIcon icon,
-                                        const QString &informativeText)
+void WidgetDialogs::showDetailedMessage(const QString &text, const QString &title,
+                                        base::MessageIcon icon, const QString &informativeText)
 {
     QMessageBox box(toBoxIcon(icon), boxTitle(title), text, QMessageBox::Ok, m_parent);
     box.setWindowModality(Qt::ApplicationModal);
@@ -50,7 +50,7 @@ void WidgetDialogs::showDetailedMessage(const QString &text, const QString &titl
     box.exec();
 }
 
-bool WidgetDialogs::askYesNo(const QString &text, const QString &title, MessageIcon icon,
+bool WidgetDialogs::askYesNo(const QString &text, const QString &title, base::MessageIcon icon,
                              bool noIsDefault)
 {
     QMessageBox box(toBoxIcon(icon), boxTitle(title), text, QMessageBox::Yes | QMessageBox::No,
@@ -68,12 +68,12 @@ void WidgetDialogs::showTimedNotice(const QString &text, const QString &title, i
 }
 
 QString WidgetDialogs::chooseOpenFile(const QString &caption, const QString &folder,
-                                      const QList<FileFilter> &filters)
+                                      const QList<base::FileFilter> &filters)
 {
     // Qt reads the patterns from the last parenthesised group; hiding that group lets the
     // description read exactly as written, semicolons and all.
     QStringList qtFilters;
-    for (const FileFilter &filter : filters)
+    for (const base::FileFilter &filter : filters)
         qtFilters << filter.description + QStringLiteral(" (") +
                          filter.patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     QFileDialog dialog(m_parent, caption, folder);

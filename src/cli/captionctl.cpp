@@ -10,13 +10,13 @@
 #include "cli/saved_rate.h"
 #include "cli/stream_dialogs.h"
 #include "cli/usage_error.h"
+#include "convert/panel_lists.h"
 #include "link/frames.h"
 #include "link/port_map.h"
 #include "link/serial_port_line.h"
 #include "link/serial_session.h"
 #include "link/wire_log.h"
 #include "publish/auto_close.h"
-#include "publish/panel_lists.h"
 #include "publish/send_dispatch.h"
 #include "store/app_paths.h"
 #include "store/stale_temporaries.h"
@@ -268,7 +268,7 @@ private:
         if (s.isEmpty())
             return QStringLiteral("0");
         if (const std::optional<QString> message = publish::checkSecondsField(s)) {
-            m_dialogs->showMessage(*message, QStringLiteral("错误"), app::MessageIcon::Error);
+            m_dialogs->showMessage(*message, QStringLiteral("错误"), base::MessageIcon::Error);
             return std::nullopt;
         }
         return s;
@@ -360,10 +360,10 @@ private:
             const QString v = m_parser.value(name);
             return v.isEmpty() ? fallback : number(v, 0, high, QStringLiteral("--") + name);
         };
-        f.staticParams.lineSpacing = position("spacing", 16, publish::kDefaultLineSpacing);
-        f.staticParams.horizontalOffset = position("offset", 72, publish::kDefaultHorizontalOffset);
-        f.staticParams.background = position("background", 16, publish::kDefaultBackground);
-        f.staticParams.brightness = position("brightness", 3, publish::kDefaultBrightness);
+        f.staticParams.lineSpacing = position("spacing", 16, convert::kDefaultLineSpacing);
+        f.staticParams.horizontalOffset = position("offset", 72, convert::kDefaultHorizontalOffset);
+        f.staticParams.background = position("background", 16, convert::kDefaultBackground);
+        f.staticParams.brightness = position("brightness", 3, convert::kDefaultBrightness);
         // Checked by the send operation, as the panel's field is.
         if (m_parser.isSet("position"))
             f.positionText = m_parser.value("position");

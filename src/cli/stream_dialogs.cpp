@@ -4,20 +4,20 @@
 
 namespace caption::cli {
 
-void StreamDialogs::showMessage(const QString &text, const QString &, app::MessageIcon)
+void StreamDialogs::showMessage(const QString &text, const QString &, base::MessageIcon)
 {
     ++m_messages;
     m_err << text << Qt::endl;
 }
 
 void StreamDialogs::showDetailedMessage(const QString &text, const QString &title,
-                                        app::MessageIcon icon, const QString &informativeText)
+                                        base::MessageIcon icon, const QString &informativeText)
 {
     showMessage(text, title, icon);
     m_err << informativeText << Qt::endl;
 }
 
-bool StreamDialogs::askYesNo(const QString &text, const QString &, app::MessageIcon, bool)
+bool StreamDialogs::askYesNo(const QString &text, const QString &, base::MessageIcon, bool)
 {
     m_err << text << Qt::endl;
     m_err << (m_answerYes ? QStringLiteral("(--yes: 是)")
@@ -33,7 +33,7 @@ void StreamDialogs::showTimedNotice(const QString &text, const QString &, int)
 }
 
 QString StreamDialogs::chooseOpenFile(const QString &, const QString &,
-                                      const QList<app::FileFilter> &)
+                                      const QList<base::FileFilter> &)
 {
     return m_chosenFile;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/dialogs.h"
+#include "base/dialogs.h"
 
 #include <QString>
 
@@ -10,19 +10,19 @@ namespace caption::cli {
 
 // The command line's dialogs: every message on standard error with its exact text; a
 // question is answered Yes only when --yes was given.
-class StreamDialogs final : public app::Dialogs
+class StreamDialogs final : public base::Dialogs
 {
 public:
     StreamDialogs(QTextStream &err, bool answerYes) : m_err(err), m_answerYes(answerYes) {}
 
-    void showMessage(const QString &text, const QString &title, app::MessageIcon icon) override;
-    void showDetailedMessage(const QString &text, const QString &title, app::MessageIcon icon,
+    void showMessage(const QString &text, const QString &title, base::MessageIcon icon) override;
+    void showDetailedMessage(const QString &text, const QString &title, base::MessageIcon icon,
                              const QString &informativeText) override;
-    bool askYesNo(const QString &text, const QString &title, app::MessageIcon icon,
+    bool askYesNo(const QString &text, const QString &title, base::MessageIcon icon,
                   bool noIsDefault) override;
     void showTimedNotice(const QString &text, const QString &title, int seconds) override;
     QString chooseOpenFile(const QString &caption, const QString &folder,
-                           const QList<app::FileFilter> &filters) override;
+                           const QList<base::FileFilter> &filters) override;
 
     // The file every open-file dialog answers with (--picture); empty: cancelled.
     void setChosenFile(const QString &path) { m_chosenFile = path; }

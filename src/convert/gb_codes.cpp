@@ -1,5 +1,7 @@
 #include "convert/gb_codes.h"
 
+#include "store/gbk.h"
+
 #include <QList>
 
 namespace caption::convert {
@@ -21,7 +23,7 @@ QString hexByte(quint8 value)
     return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
 }
 
-QString encodeCharacter(CodePage936 &codePage, char32_t character)
+QString encodeCharacter(store::CodePage936 &codePage, char32_t character)
 {
     if (character == kSpace || character == kTab)
         return QStringLiteral("A1A1");
@@ -39,7 +41,7 @@ QString encodeCharacter(CodePage936 &codePage, char32_t character)
 
 QString encode(const QString &text, bool breaksAsMarks)
 {
-    CodePage936 codePage;
+    store::CodePage936 codePage;
     QString codes;
     codes.reserve(text.size() * 4);
     for (const char32_t character : text.toUcs4()) {
@@ -52,16 +54,6 @@ QString encode(const QString &text, bool breaksAsMarks)
 }
 
 } // namespace
-
-QByteArray CodePage936::bytes(char32_t character)
-{
-    const QByteArray bytes = m_encoder.encode(QString::fromUcs4(&character, 1));
-    if (m_encoder.hasError()) {
-        m_encoder = QStringEncoder("GBK"); // the error mark stays until the encoder is new
-        return QByteArrayLiteral("?");
-    }
-    return bytes.isEmpty() ? QByteArrayLiteral("?") : bytes;
-}
 
 QString trimTrailingBlanks(const QString &text)
 {
@@ -86,20 +78,6 @@ QString encodeGbCodesWithBreaks(const QString &text)
 QByteArray gbCodeBytes(const QString &codes)
 {
     return QByteArray::fromHex(codes.toLatin1());
-}
-
-int codePage936Width(char32_t character)
-{
-    return CodePage936().width(character);
-}
-
-int codePage936Width(const QString &text)
-{
-    CodePage936 codePage;
-    int width = 0;
-    for (const char32_t character : text.toUcs4())
-        width += codePage.width(character);
-    return width;
 }
 
 } // namespace caption::convert

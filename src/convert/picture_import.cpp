@@ -62,7 +62,7 @@ PictureLimits PictureLimits::smallMessage()
     return messageLimits(32, QStringLiteral("小号"));
 }
 
-QList<app::FileFilter> pictureFilters()
+QList<base::FileFilter> pictureFilters()
 {
     return {{QStringLiteral("All files (*.bmp;*.gif;*.jpg;*.ico;*.jpeg)"),
              {QStringLiteral("*.bmp"), QStringLiteral("*.gif"), QStringLiteral("*.jpg"),
@@ -105,24 +105,24 @@ Canvas fitWidth(const Canvas &picture, const PictureLimits &limits)
 }
 
 std::optional<ImportedPicture> loadPicture(const QString &path, const PictureLimits &limits,
-                                           app::Dialogs &dialogs)
+                                           base::Dialogs &dialogs)
 {
     QImageReader reader(path);
     const QImage decoded = reader.read();
     if (decoded.isNull()) {
         dialogs.showMessage(QStringLiteral("无法读取图片文件：") + QDir::toNativeSeparators(path),
-                            app::emptyTitle(), app::MessageIcon::None);
+                            base::emptyTitle(), base::MessageIcon::None);
         return std::nullopt;
     }
     if (const QString message = refusal(limits, decoded.width(), decoded.height());
         !message.isEmpty()) {
-        dialogs.showMessage(message, app::emptyTitle(), app::MessageIcon::None);
+        dialogs.showMessage(message, base::emptyTitle(), base::MessageIcon::None);
         return std::nullopt;
     }
     return ImportedPicture{fitWidth(Canvas(decoded), limits), path};
 }
 
-std::optional<ImportedPicture> importPicture(const PictureLimits &limits, app::Dialogs &dialogs,
+std::optional<ImportedPicture> importPicture(const PictureLimits &limits, base::Dialogs &dialogs,
                                              const store::AppPaths &paths)
 {
     const QString path = dialogs.chooseOpenFile(QString(), paths.programFolder(), pictureFilters());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/dialogs.h"
+#include "base/dialogs.h"
 #include "convert/canvas.h"
 
 #include <QString>
@@ -46,16 +46,16 @@ struct ImportedPicture
 };
 
 // The file dialog's filter entries: the accepted formats first.
-QList<app::FileFilter> pictureFilters();
+QList<base::FileFilter> pictureFilters();
 
 // Lets the operator choose a picture in the program folder and brings it within the limits.
 // Nothing when the operator cancels or the picture is refused (the reason has been shown).
-std::optional<ImportedPicture> importPicture(const PictureLimits &limits, app::Dialogs &dialogs,
+std::optional<ImportedPicture> importPicture(const PictureLimits &limits, base::Dialogs &dialogs,
                                              const store::AppPaths &paths);
 
 // The same for a chosen file.
 std::optional<ImportedPicture> loadPicture(const QString &path, const PictureLimits &limits,
-                                           app::Dialogs &dialogs);
+                                           base::Dialogs &dialogs);
 
 // The first limit the size breaks, as its message; empty when the picture is accepted.
 QString refusal(const PictureLimits &limits, int width, int height);

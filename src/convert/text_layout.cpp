@@ -1,4 +1,5 @@
 #include "convert/text_layout.h"
+#include "store/gbk.h"
 
 #include "convert/gb_codes.h"
 
@@ -27,7 +28,7 @@ QString fullWidth(const QString &line)
 bool hasDoubleByteCharacter(const QString &line)
 {
     const QList<uint> characters = line.toUcs4();
-    CodePage936 codePage;
+    store::CodePage936 codePage;
     return std::any_of(characters.begin(), characters.end(),
                        [&](uint c) { return codePage.width(char32_t(c)) == 2; });
 }

@@ -1,6 +1,6 @@
 #include "link/addressing.h"
 
-#include "app/dialogs.h"
+#include "base/dialogs.h"
 #include "base/number_fields.h"
 
 namespace caption::link {
@@ -19,10 +19,10 @@ std::optional<quint8> addressBookValue(const QString &typed)
     return quint8(value);
 }
 
-QString checkedAddressQueue(const QList<admin::AddressBookRow> &rows)
+QString checkedAddressQueue(const QList<link::AddressBookRow> &rows)
 {
     QString queue;
-    for (const admin::AddressBookRow &row : rows) {
+    for (const link::AddressBookRow &row : rows) {
         if (!row.checked)
             continue;
         if (const std::optional<quint8> value = addressBookValue(row.address))
@@ -42,8 +42,8 @@ AddressFieldCheck checkAddressField(const QString &text)
 }
 
 std::optional<AddressTarget> resolveAddressTarget(AddressingMode mode, const QString &addressField,
-                                                  const QList<admin::AddressBookRow> &rows,
-                                                  app::Dialogs &dialogs)
+                                                  const QList<link::AddressBookRow> &rows,
+                                                  base::Dialogs &dialogs)
 {
     switch (mode) {
     case AddressingMode::Broadcast:
@@ -53,7 +53,7 @@ std::optional<AddressTarget> resolveAddressTarget(AddressingMode mode, const QSt
         if (!check.value) {
             dialogs.showMessage(check.message.isEmpty() ? AddressMessages::FieldInvalid
                                                         : check.message,
-                                AddressMessages::ErrorTitle, app::MessageIcon::Error);
+                                AddressMessages::ErrorTitle, base::MessageIcon::Error);
             return std::nullopt;
         }
         return AddressTarget::single(*check.value);
@@ -63,14 +63,14 @@ std::optional<AddressTarget> resolveAddressTarget(AddressingMode mode, const QSt
     }
     const QString queueText = checkedAddressQueue(rows);
     if (queueText.isEmpty()) {
-        dialogs.showMessage(AddressMessages::EmptyQueue, app::emptyTitle(),
-                            app::MessageIcon::Error);
+        dialogs.showMessage(AddressMessages::EmptyQueue, base::emptyTitle(),
+                            base::MessageIcon::Error);
         return std::nullopt;
     }
     const qsizetype count = queueText.size() / 3;
     if (count > kMaxQueuedAddresses) {
         dialogs.showMessage(AddressMessages::TooManyQueued, AddressMessages::ErrorTitle,
-                            app::MessageIcon::Error);
+                            base::MessageIcon::Error);
         return std::nullopt;
     }
     QByteArray queue;
@@ -81,7 +81,7 @@ std::optional<AddressTarget> resolveAddressTarget(AddressingMode mode, const QSt
 }
 
 std::optional<AddressTarget> resolveAddressTarget(const AddressingChoice &choice,
-                                                  app::Dialogs &dialogs)
+                                                  base::Dialogs &dialogs)
 {
     return resolveAddressTarget(choice.mode, choice.addressField, choice.rows, dialogs);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "admin/address_book_row.h"
 #include "base/number_fields.h"
+#include "link/address_book_row.h"
 
 #include <QByteArray>
 #include <QList>
@@ -9,7 +9,7 @@
 
 #include <optional>
 
-namespace caption::app {
+namespace caption::base {
 class Dialogs;
 }
 
@@ -46,7 +46,7 @@ std::optional<quint8> addressBookValue(const QString &typed);
 
 // The checked rows' addresses, three digits each ("005012"), in list order. Rows whose
 // address is not a number 0-254 take no part.
-QString checkedAddressQueue(const QList<admin::AddressBookRow> &rows);
+QString checkedAddressQueue(const QList<link::AddressBookRow> &rows);
 
 // The address field check: the message to show, or nothing when the text is accepted.
 // An empty text is accepted while the operator types.
@@ -63,16 +63,16 @@ struct AddressingChoice
 {
     AddressingMode mode = AddressingMode::Broadcast;
     QString addressField = QStringLiteral("0");
-    QList<admin::AddressBookRow> rows;
+    QList<link::AddressBookRow> rows;
 };
 
 // What the addressing choice means for the next operation. Shows the refusal through the
 // dialogs and returns nothing when the operation must stop.
 std::optional<AddressTarget> resolveAddressTarget(AddressingMode mode, const QString &addressField,
-                                                  const QList<admin::AddressBookRow> &rows,
-                                                  app::Dialogs &dialogs);
+                                                  const QList<link::AddressBookRow> &rows,
+                                                  base::Dialogs &dialogs);
 std::optional<AddressTarget> resolveAddressTarget(const AddressingChoice &choice,
-                                                  app::Dialogs &dialogs);
+                                                  base::Dialogs &dialogs);
 
 namespace AddressMessages {
 const QString EmptyQueue =

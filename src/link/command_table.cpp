@@ -1,6 +1,6 @@
 #include "link/command_table.h"
 
-#include "store/text_files.h"
+#include "store/gbk.h"
 
 #include <algorithm>
 #include <array>

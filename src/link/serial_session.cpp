@@ -1,6 +1,6 @@
 #include "link/serial_session.h"
 
-#include "app/dialogs.h"
+#include "base/dialogs.h"
 #include "link/frames.h"
 #include "link/port_errors.h"
 #include "link/serial_line.h"
@@ -20,7 +20,7 @@ constexpr int kPieceMs = 100;
 constexpr int kLongWriteMs = 1000;
 } // namespace
 
-SerialSession::SerialSession(SerialLine &line, app::Dialogs &dialogs, store::AppPaths paths,
+SerialSession::SerialSession(SerialLine &line, base::Dialogs &dialogs, store::AppPaths paths,
                              QObject *parent)
     : QObject(parent), m_line(line), m_dialogs(dialogs), m_paths(std::move(paths))
 {
@@ -40,18 +40,13 @@ const QStringList &SerialSession::portListItems()
 
 const QStringList &SerialSession::baudListItems()
 {
-    static const QStringList items{
-        QStringLiteral("1200"),  QStringLiteral("2400"),   QStringLiteral("4800"),
-        QStringLiteral("9600"),  QStringLiteral("19200"),  QStringLiteral("38400"),
-        QStringLiteral("57600"), QStringLiteral("115200"), QStringLiteral("退出")};
+    static const QStringList items = [] {
+        QStringList list;
+        for (const qint32 rate : kBaudRates)
+            list << QString::number(rate);
+        return list << QStringLiteral("退出");
+    }();
     return items;
-}
-
-qint32 SerialSession::baudRateOf(int baudCode)
-{
-    if (baudCode < 0 || baudCode >= kBaudExitIndex)
-        return 0;
-    return baudListItems().at(baudCode).toInt();
 }
 
 QString SerialSession::settingsFor(qint32 baudRate)
@@ -220,7 +215,7 @@ void SerialSession::showCommError(int code)
         return;
     m_lastCommError = code;
     // The text stays exact; which device was meant goes beside it.
-    m_dialogs.showDetailedMessage(message, kErrorTitle, app::MessageIcon::Error,
+    m_dialogs.showDetailedMessage(message, kErrorTitle, base::MessageIcon::Error,
                                   QStringLiteral("设备：") + devicePath());
     if (code == PortError::NotFound && m_portListAttached)
         selectPort(kPortClosedIndex, false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/baud_rates.h"
 #include "link/port_map.h"
 #include "store/app_paths.h"
 
@@ -8,7 +9,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace caption::app {
+namespace caption::base {
 class Dialogs;
 }
 
@@ -23,16 +24,16 @@ class SerialSession : public QObject
     Q_OBJECT
 
 public:
-    SerialSession(SerialLine &line, app::Dialogs &dialogs, store::AppPaths paths,
+    SerialSession(SerialLine &line, base::Dialogs &dialogs, store::AppPaths paths,
                   QObject *parent = nullptr);
 
     static constexpr int kPortClosedIndex = 0;
-    static constexpr int kBaudExitIndex = 8;
-    static constexpr int kDefaultBaudCode = 7;
+    static constexpr int kBaudExitIndex = kBaudCodeCount;
+    static constexpr int kDefaultBaudCode = link::kDefaultBaudCode;
     static const QStringList &portListItems();
     static const QStringList &baudListItems();
     // The rate of a baud code 0-7 (the baud list position).
-    static qint32 baudRateOf(int baudCode);
+    static qint32 baudRateOf(int baudCode) { return link::baudRateOf(baudCode); }
     static QString settingsFor(qint32 baudRate);
 
     int portNumber() const { return m_portNumber; }
@@ -117,7 +118,7 @@ private:
     void setPortListIndex(int index);
 
     SerialLine &m_line;
-    app::Dialogs &m_dialogs;
+    base::Dialogs &m_dialogs;
     store::AppPaths m_paths;
     int m_portNumber = 1;
     QString m_settings = settingsFor(115200);

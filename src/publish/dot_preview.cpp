@@ -1,6 +1,6 @@
 #include "publish/dot_preview.h"
 
-#include "store/text_files.h"
+#include "store/gbk.h"
 
 namespace caption::publish {
 
@@ -60,6 +60,13 @@ DotPreview previewOf(const StaticBlock &block)
         return preview;
     preview.dots = dotsFromRows(block.dots, block.width, block.height);
     preview.bytes = kPictureHeaderBytes + block.dots.size();
+    return preview;
+}
+
+DotPreview refusedPreview(const QString &refusal)
+{
+    DotPreview preview;
+    preview.refusal = refusal;
     return preview;
 }
 

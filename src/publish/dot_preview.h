@@ -27,6 +27,8 @@ QImage dotsFromRows(const QByteArray &dots, int width, int height);
 QImage dotsFromCells(const QByteArray &dots, int cells, int cell);
 
 DotPreview previewOf(const StaticBlock &block);
+// A field refused before anything is drawn.
+DotPreview refusedPreview(const QString &refusal);
 DotPreview previewOf(const MessageBlock &block);
 
 // "W × H 点 · …" with the transfer time at the rate (10 bits a byte), or the refusal.

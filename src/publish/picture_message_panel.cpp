@@ -1,6 +1,8 @@
 #include "publish/picture_message_panel.h"
 
-#include "app/twips.h"
+#include "publish/dot_preview.h"
+
+#include "base/twips.h"
 #include "convert/selector_lists.h"
 #include "link/serial_session.h"
 #include "publish/picture_messages.h"
@@ -20,16 +22,16 @@ constexpr int kPreferredFont = 50;
 QComboBox *labelled(QWidget *parent, const QString &name, const QString &label, int left, int top)
 {
     auto *caption = new QLabel(label, parent);
-    caption->setGeometry(app::twipsRect(left, top, 1500, 300));
+    caption->setGeometry(base::twipsRect(left, top, 1500, 300));
     auto *box = new QComboBox(parent);
     box->setObjectName(name);
-    box->setGeometry(app::twipsRect(left, top + 300, 1500, 360));
+    box->setGeometry(base::twipsRect(left, top + 300, 1500, 360));
     return box;
 }
 
 } // namespace
 
-PictureMessagePanel::PictureMessagePanel(link::SerialSession &session, app::Dialogs &dialogs,
+PictureMessagePanel::PictureMessagePanel(link::SerialSession &session, base::Dialogs &dialogs,
                                          const store::AppPaths &paths, QWidget *parent)
     : QGroupBox(QStringLiteral("编辑滚动图文短信"), parent), m_session(session), m_dialogs(dialogs),
       m_paths(paths), m_text(new QPlainTextEdit(QStringLiteral("编辑滚动图文短信\n"), this))
@@ -38,7 +40,7 @@ PictureMessagePanel::PictureMessagePanel(link::SerialSession &session, app::Dial
     m_text->setObjectName(QStringLiteral("Text7"));
     m_text->setTabChangesFocus(true);
     m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_text->setGeometry(app::twipsRect(120, 300, 4300, 2000));
+    m_text->setGeometry(base::twipsRect(120, 300, 4300, 2000));
 
     m_size = labelled(this, QStringLiteral("Combo10_0"), QStringLiteral("字符大小"), 4560, 240);
     m_size->addItems({QStringLiteral("大号"), QStringLiteral("小号")});
@@ -47,21 +49,21 @@ PictureMessagePanel::PictureMessagePanel(link::SerialSession &session, app::Dial
     m_zoom = labelled(this, QStringLiteral("Combo10_2"), QStringLiteral("缩放"), 7680, 240);
     m_slot = labelled(this, QStringLiteral("Combo10_3"), QStringLiteral("保存位置"), 4560, 960);
     m_font = labelled(this, QStringLiteral("Combo11"), QStringLiteral("字体"), 6120, 960);
-    m_font->setGeometry(app::twipsRect(6120, 1260, 3060, 360));
+    m_font->setGeometry(base::twipsRect(6120, 1260, 3060, 360));
 
     m_bold = new QCheckBox(QStringLiteral("粗体"), this);
     m_bold->setObjectName(QStringLiteral("Check1"));
-    m_bold->setGeometry(app::twipsRect(4560, 1670, 900, 300));
+    m_bold->setGeometry(base::twipsRect(4560, 1670, 900, 300));
     m_show = new QCheckBox(QStringLiteral("下载完毕立即显示"), this);
     m_show->setObjectName(QStringLiteral("Check3"));
     m_show->setChecked(true);
-    m_show->setGeometry(app::twipsRect(5520, 1670, 2400, 300));
+    m_show->setGeometry(base::twipsRect(5520, 1670, 2400, 300));
     auto *text = new QPushButton(QStringLiteral("下载字符"), this);
     text->setObjectName(QStringLiteral("Command2"));
-    text->setGeometry(app::twipsRect(4560, 2000, 1500, 400));
+    text->setGeometry(base::twipsRect(4560, 2000, 1500, 400));
     auto *picture = new QPushButton(QStringLiteral("下载图片"), this);
     picture->setObjectName(QStringLiteral("Command24"));
-    picture->setGeometry(app::twipsRect(6180, 2000, 1500, 400));
+    picture->setGeometry(base::twipsRect(6180, 2000, 1500, 400));
 
     connect(text, &QPushButton::clicked, this, &PictureMessagePanel::downloadText);
     connect(picture, &QPushButton::clicked, this, &PictureMessagePanel::downloadPicture);
@@ -120,12 +122,7 @@ void PictureMessagePanel::downloadText()
     link::OperationGuard guard(m_session);
     if (!guard.acquired())
         return;
-    convert::StripStyle style;
-    style.fontName = m_font->currentText();
-    style.cell = size() == 0 ? kLargeCell : kSmallCell;
-    style.zoom = convert::shiftValue(m_zoom->currentIndex());
-    style.verticalShift = convert::shiftValue(m_verticalAdjust->currentIndex());
-    style.bold = m_bold->isChecked();
+    const convert::StripStyle style = stripStyle();
     const QString typed = m_text->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     const TextMessageResult result = downloadTextMessage(
         m_session, m_dialogs, m_paths, m_addressing ? m_addressing() : link::AddressingChoice{},
@@ -136,6 +133,23 @@ void PictureMessagePanel::downloadText()
         m_lastDownloaded = m_text->toPlainText();
     if (result.recorded)
         emit recorded(size() == 0 ? 2 : 3, *result.recorded);
+}
+
+convert::StripStyle PictureMessagePanel::stripStyle() const
+{
+    convert::StripStyle style;
+    style.fontName = m_font->currentText();
+    style.cell = size() == 0 ? kLargeCell : kSmallCell;
+    style.zoom = convert::shiftValue(m_zoom->currentIndex());
+    style.verticalShift = convert::shiftValue(m_verticalAdjust->currentIndex());
+    style.bold = m_bold->isChecked();
+    return style;
+}
+
+DotPreview PictureMessagePanel::preview() const
+{
+    const QString typed = m_text->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return previewOf(textMessageBlock(typed, stripStyle()));
 }
 
 void PictureMessagePanel::downloadPicture()

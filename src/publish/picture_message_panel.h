@@ -1,5 +1,7 @@
 #pragma once
 
+#include "convert/rasteriser.h"
+
 #include "link/addressing.h"
 #include "store/slot_records.h"
 
@@ -11,7 +13,7 @@ class QCheckBox;
 class QComboBox;
 class QPlainTextEdit;
 
-namespace caption::app {
+namespace caption::base {
 class Dialogs;
 }
 namespace caption::link {
@@ -23,13 +25,15 @@ class AppPaths;
 
 namespace caption::publish {
 
+struct DotPreview;
+
 // "编辑滚动图文短信": text or a picture file downloaded as a picture message.
 class PictureMessagePanel : public QGroupBox
 {
     Q_OBJECT
 
 public:
-    PictureMessagePanel(link::SerialSession &session, app::Dialogs &dialogs,
+    PictureMessagePanel(link::SerialSession &session, base::Dialogs &dialogs,
                         const store::AppPaths &paths, QWidget *parent = nullptr);
 
     void setAddressingSource(std::function<link::AddressingChoice()> source);
@@ -41,6 +45,8 @@ public:
     void open();
     void downloadText();
     void downloadPicture();
+    // The dots "下载字符" would send for the fields as they are now; nothing is sent.
+    DotPreview preview() const;
 
 signals:
     // A slot was recorded: the send mode that lists it (2 large, 3 small) and the list.
@@ -48,9 +54,10 @@ signals:
 
 private:
     int size() const;
+    convert::StripStyle stripStyle() const;
 
     link::SerialSession &m_session;
-    app::Dialogs &m_dialogs;
+    base::Dialogs &m_dialogs;
     const store::AppPaths &m_paths;
     std::function<link::AddressingChoice()> m_addressing;
     QString m_lastDownloaded;

@@ -1,6 +1,6 @@
 #include "publish/picture_messages.h"
 
-#include "app/dialogs.h"
+#include "base/dialogs.h"
 #include "convert/picture_import.h"
 #include "link/frames.h"
 #include "link/port_errors.h"
@@ -21,7 +21,7 @@ const store::SlotRecordFile &recordOf(int size)
 
 // Header with a drain, the data block in one write, its drain, then the notice: success is
 // told only for bytes that have left; a line lost meanwhile gives the port error instead.
-bool sendPictureMessage(SerialSession &session, app::Dialogs &dialogs, const AddressTarget &target,
+bool sendPictureMessage(SerialSession &session, base::Dialogs &dialogs, const AddressTarget &target,
                         int cells, const MessageDownload &download, const QByteArray &block)
 {
     const QList<QByteArray> header =
@@ -38,15 +38,15 @@ bool sendPictureMessage(SerialSession &session, app::Dialogs &dialogs, const Add
         session.showCommError(code);
         return false;
     }
-    dialogs.showMessage(QStringLiteral("操作完成！"), app::emptyTitle(), app::MessageIcon::None);
+    dialogs.showMessage(QStringLiteral("操作完成！"), base::emptyTitle(), base::MessageIcon::None);
     return true;
 }
 
-bool refused(app::Dialogs &dialogs, const MessageBlock &block)
+bool refused(base::Dialogs &dialogs, const MessageBlock &block)
 {
     if (block.refusal.isEmpty())
         return false;
-    dialogs.showMessage(block.refusal, app::emptyTitle(), app::MessageIcon::Error);
+    dialogs.showMessage(block.refusal, base::emptyTitle(), base::MessageIcon::Error);
     return true;
 }
 
@@ -116,7 +116,7 @@ MessageBlock pictureMessageBlock(const convert::Canvas &canvas, int cell)
     return blockOf(canvas, cell, false);
 }
 
-TextMessageResult downloadTextMessage(SerialSession &session, app::Dialogs &dialogs,
+TextMessageResult downloadTextMessage(SerialSession &session, base::Dialogs &dialogs,
                                       const store::AppPaths &paths,
                                       const AddressingChoice &addressing, const QString &text,
                                       const convert::StripStyle &style,
@@ -138,10 +138,9 @@ TextMessageResult downloadTextMessage(SerialSession &session, app::Dialogs &dial
     return result;
 }
 
-std::optional<store::SlotList> downloadPictureMessage(SerialSession &session, app::Dialogs &dialogs,
-                                                      const store::AppPaths &paths,
-                                                      const AddressingChoice &addressing,
-                                                      const MessageDownload &download)
+std::optional<store::SlotList>
+downloadPictureMessage(SerialSession &session, base::Dialogs &dialogs, const store::AppPaths &paths,
+                       const AddressingChoice &addressing, const MessageDownload &download)
 {
     const convert::PictureLimits limits = download.size == 0
                                               ? convert::PictureLimits::largeMessage()

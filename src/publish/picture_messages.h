@@ -10,7 +10,7 @@
 
 #include <optional>
 
-namespace caption::app {
+namespace caption::base {
 class Dialogs;
 }
 namespace caption::link {
@@ -66,7 +66,7 @@ struct TextMessageResult
 };
 
 // "下载字符": the box's text drawn in a font.
-TextMessageResult downloadTextMessage(link::SerialSession &session, app::Dialogs &dialogs,
+TextMessageResult downloadTextMessage(link::SerialSession &session, base::Dialogs &dialogs,
                                       const store::AppPaths &paths,
                                       const link::AddressingChoice &addressing, const QString &text,
                                       const convert::StripStyle &style,
@@ -74,7 +74,7 @@ TextMessageResult downloadTextMessage(link::SerialSession &session, app::Dialogs
 
 // "下载图片": a picture file in the program folder.
 std::optional<store::SlotList> downloadPictureMessage(link::SerialSession &session,
-                                                      app::Dialogs &dialogs,
+                                                      base::Dialogs &dialogs,
                                                       const store::AppPaths &paths,
                                                       const link::AddressingChoice &addressing,
                                                       const MessageDownload &download);

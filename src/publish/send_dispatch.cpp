@@ -1,6 +1,6 @@
 #include "publish/send_dispatch.h"
 
-#include "app/dialogs.h"
+#include "base/dialogs.h"
 #include "base/number_fields.h"
 #include "convert/gb_codes.h"
 #include "link/port_errors.h"
@@ -40,14 +40,14 @@ void sendAutoClose(SerialSession &session, const AddressTarget &target, int seco
     }
 }
 
-SendResult sendScrolling(SerialSession &session, app::Dialogs &dialogs,
+SendResult sendScrolling(SerialSession &session, base::Dialogs &dialogs,
                          const store::AppPaths *records, const AddressingChoice &addressing,
                          const SendFields &f)
 {
     if (scrollCharacterCount(f.composeText) > kMaxScrollCharacters) {
         dialogs.showMessage(
             QStringLiteral("超出范围，最多能发送%1个字符").arg(kMaxScrollCharacters), kErrorTitle,
-            app::MessageIcon::Error);
+            base::MessageIcon::Error);
         return {};
     }
     const std::optional<AddressTarget> target = resolveAddressTarget(addressing, dialogs);
@@ -68,7 +68,7 @@ SendResult sendScrolling(SerialSession &session, app::Dialogs &dialogs,
 
 // The static modes' number fields through the panel's own checks, empty ones refused too.
 // Nothing is sent for a refusal.
-bool checkStaticFields(app::Dialogs &dialogs, const SendFields &f, StaticTextParams &params,
+bool checkStaticFields(base::Dialogs &dialogs, const SendFields &f, StaticTextParams &params,
                        convert::BlockStyle &style)
 {
     QList<base::FieldCheck> checks{base::requireValue(
@@ -80,7 +80,7 @@ bool checkStaticFields(app::Dialogs &dialogs, const SendFields &f, StaticTextPar
                                base::FieldMessages::DotSizeRequired));
     for (const base::FieldCheck &check : checks) {
         if (check.refused()) {
-            dialogs.showMessage(check.message, kErrorTitle, app::MessageIcon::Error);
+            dialogs.showMessage(check.message, kErrorTitle, base::MessageIcon::Error);
             return false;
         }
     }
@@ -115,7 +115,7 @@ int scrollCharacterCount(const QString &text)
     return int(convert::encodeGbCodes(text).size() / 4);
 }
 
-SendResult dispatchSend(SerialSession &session, app::Dialogs &dialogs,
+SendResult dispatchSend(SerialSession &session, base::Dialogs &dialogs,
                         const store::AppPaths *records, const AddressingChoice &addressing,
                         const SendFields &f)
 {
@@ -124,7 +124,7 @@ SendResult dispatchSend(SerialSession &session, app::Dialogs &dialogs,
     const QString noSlot = QStringLiteral("先选择要发送的信息");
     const bool callsSlot = f.mode >= 2 && f.mode <= 5;
     if (f.mode == 4 && f.slotText.isEmpty()) {
-        dialogs.showMessage(noSlot, app::emptyTitle(), app::MessageIcon::Error);
+        dialogs.showMessage(noSlot, base::emptyTitle(), base::MessageIcon::Error);
         return {};
     }
     StaticTextParams staticParams = f.staticParams;
@@ -135,7 +135,7 @@ SendResult dispatchSend(SerialSession &session, app::Dialogs &dialogs,
     if (!target)
         return {};
     if (callsSlot && f.slotText.isEmpty()) {
-        dialogs.showMessage(noSlot, app::emptyTitle(), app::MessageIcon::Error);
+        dialogs.showMessage(noSlot, base::emptyTitle(), base::MessageIcon::Error);
         return {};
     }
     const int slotByte = f.slotText.toInt() - 1;
@@ -145,7 +145,7 @@ SendResult dispatchSend(SerialSession &session, app::Dialogs &dialogs,
     if (f.mode == 8 || f.mode == 9) {
         staticText = checkStaticText(f.composeText, f.mode, staticParams.lineSpacing);
         if (!staticText.refusal.isEmpty()) {
-            dialogs.showMessage(staticText.refusal, app::emptyTitle(), app::MessageIcon::Error);
+            dialogs.showMessage(staticText.refusal, base::emptyTitle(), base::MessageIcon::Error);
             return {};
         }
     }

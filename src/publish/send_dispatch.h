@@ -8,7 +8,7 @@
 
 #include <optional>
 
-namespace caption::app {
+namespace caption::base {
 class Dialogs;
 }
 namespace caption::link {
@@ -56,7 +56,7 @@ QString textRecordOf(int mode);
 // The send buttons. Validates with the exact messages, resolves the addressing, writes,
 // records the sent text when `records` (the program folder) is given, and sends the
 // auto-close command. Mode 7 chooses its picture in that folder, so it needs it.
-SendResult dispatchSend(link::SerialSession &session, app::Dialogs &dialogs,
+SendResult dispatchSend(link::SerialSession &session, base::Dialogs &dialogs,
                         const store::AppPaths *records, const link::AddressingChoice &addressing,
                         const SendFields &fields);
 

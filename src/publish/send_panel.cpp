@@ -1,17 +1,19 @@
 #include "publish/send_panel.h"
 
-#include "app/dialogs.h"
-#include "app/field_checks.h"
-#include "app/popup_list.h"
-#include "app/tab_order.h"
-#include "app/twips.h"
+#include "publish/dot_preview.h"
+
+#include "base/dialogs.h"
+#include "base/twips.h"
+#include "convert/panel_lists.h"
 #include "convert/selector_lists.h"
 #include "link/port_errors.h"
 #include "link/serial_session.h"
-#include "publish/panel_lists.h"
 #include "publish/send_dispatch.h"
 #include "publish/send_modes.h"
 #include "store/slot_records.h"
+#include "widgets/field_checks.h"
+#include "widgets/popup_list.h"
+#include "widgets/tab_order.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,7 +38,7 @@ const QColor kCountdownBackground(255, 128, 128);
 // addressing row, and its controls start under its caption.
 QRect place(int left, int top, int width, int height)
 {
-    return app::twipsRect(left - 120, top - 1260, width, height);
+    return base::twipsRect(left - 120, top - 1260, width, height);
 }
 
 QComboBox *list(QWidget *parent, const QString &name, const QStringList &items, int current)
@@ -57,12 +59,12 @@ QLabel *label(QWidget *parent, const QString &text, const QRect &geometry)
 
 } // namespace
 
-SendPanel::SendPanel(link::SerialSession &session, app::Dialogs &dialogs,
+SendPanel::SendPanel(link::SerialSession &session, base::Dialogs &dialogs,
                      const store::AppPaths &paths, QWidget *parent)
     : QGroupBox(parent), m_session(session), m_dialogs(dialogs), m_paths(paths),
       m_compose(new QPlainTextEdit(this)),
       m_modeButton(new QPushButton(QStringLiteral("发送模式选择"), this)),
-      m_modeList(new app::PopupList(QStringLiteral("Combo8"), sendModeNames(), this)),
+      m_modeList(new widgets::PopupList(QStringLiteral("Combo8"), sendModeNames(), this)),
       m_seconds(new QLineEdit(QStringLiteral("0"), this)),
       m_secondsLabel(new QLabel(QStringLiteral("秒后自动关闭"), this)),
       m_powerOn(new QCheckBox(QStringLiteral("并设为开机滚动"), this)),
@@ -99,7 +101,7 @@ SendPanel::SendPanel(link::SerialSession &session, app::Dialogs &dialogs,
     connect(m_modeButton, &QPushButton::clicked, this, [this] {
         m_modeList->popUpAt(m_modeButton->mapToGlobal(QPoint(0, m_modeButton->height())));
     });
-    connect(m_modeList, &app::PopupList::chosen, this, &SendPanel::applySendMode);
+    connect(m_modeList, &widgets::PopupList::chosen, this, &SendPanel::applySendMode);
     connect(m_send, &QPushButton::clicked, this, [this] { dispatchSend(0); });
     connect(m_append, &QPushButton::clicked, this, [this] { dispatchSend(1); });
     connect(m_seconds, &QLineEdit::textChanged, this, &SendPanel::checkSeconds);
@@ -114,20 +116,20 @@ void SendPanel::buildStaticGroups()
     // Wide enough for the longest family names of a Debian desktop.
     m_fontGroup->setGeometry(place(4400, 1560, 2740, 1050));
     m_font = list(m_fontGroup, QStringLiteral("Combo24"), {}, -1);
-    m_font->setGeometry(app::twipsRect(0, 0, 2740, 330));
-    m_brightness =
-        list(m_fontGroup, QStringLiteral("Combo26"), brightnessItems(), kDefaultBrightness);
-    m_brightness->setGeometry(app::twipsRect(0, 360, 1600, 330));
+    m_font->setGeometry(base::twipsRect(0, 0, 2740, 330));
+    m_brightness = list(m_fontGroup, QStringLiteral("Combo26"), convert::brightnessItems(),
+                        convert::kDefaultBrightness);
+    m_brightness->setGeometry(base::twipsRect(0, 360, 1600, 330));
     m_bold = new QCheckBox(QStringLiteral("粗体"), m_fontGroup);
     m_bold->setObjectName(QStringLiteral("Check2"));
-    m_bold->setGeometry(app::twipsRect(1700, 375, 1040, 300));
+    m_bold->setGeometry(base::twipsRect(1700, 375, 1040, 300));
     m_horizontal = new QRadioButton(QStringLiteral("文字横排"), m_fontGroup);
     m_horizontal->setObjectName(QStringLiteral("LayoutHorizontal"));
-    m_horizontal->setGeometry(app::twipsRect(0, 735, 1300, 300));
+    m_horizontal->setGeometry(base::twipsRect(0, 735, 1300, 300));
     m_horizontal->setChecked(true);
     m_vertical = new QRadioButton(QStringLiteral("文字纵排"), m_fontGroup);
     m_vertical->setObjectName(QStringLiteral("LayoutVertical"));
-    m_vertical->setGeometry(app::twipsRect(1400, 735, 1300, 300));
+    m_vertical->setGeometry(base::twipsRect(1400, 735, 1300, 300));
     connect(m_horizontal, &QRadioButton::clicked, this, [this] { chooseLayout(false); });
     connect(m_vertical, &QRadioButton::clicked, this, [this] { chooseLayout(true); });
 
@@ -135,44 +137,44 @@ void SendPanel::buildStaticGroups()
     m_parameterGroup->setObjectName(QStringLiteral("ParameterGroup"));
     m_parameterGroup->setGeometry(place(240, 2640, 6900, 760));
     const auto row = [](int r) { return r * 390; };
-    label(m_parameterGroup, QStringLiteral("字符点阵"), app::twipsRect(0, row(0), 780, 330));
+    label(m_parameterGroup, QStringLiteral("字符点阵"), base::twipsRect(0, row(0), 780, 330));
     m_dotSize = new QLineEdit(QStringLiteral("32"), m_parameterGroup);
     m_dotSize->setObjectName(QStringLiteral("Text19"));
-    m_dotSize->setGeometry(app::twipsRect(780, row(0), 600, 330));
-    label(m_parameterGroup, QStringLiteral("行距"), app::twipsRect(1460, row(0), 420, 330));
-    m_lineSpacing =
-        list(m_parameterGroup, QStringLiteral("Combo5"), lineSpacingItems(), kDefaultLineSpacing);
-    m_lineSpacing->setGeometry(app::twipsRect(1880, row(0), 800, 330));
-    label(m_parameterGroup, QStringLiteral("水平偏移"), app::twipsRect(2760, row(0), 780, 330));
-    m_horizontalOffset = list(m_parameterGroup, QStringLiteral("Combo25"), horizontalOffsetItems(),
-                              kDefaultHorizontalOffset);
-    m_horizontalOffset->setGeometry(app::twipsRect(3540, row(0), 800, 330));
-    label(m_parameterGroup, QStringLiteral("垂直位置"), app::twipsRect(4420, row(0), 780, 330));
+    m_dotSize->setGeometry(base::twipsRect(780, row(0), 600, 330));
+    label(m_parameterGroup, QStringLiteral("行距"), base::twipsRect(1460, row(0), 420, 330));
+    m_lineSpacing = list(m_parameterGroup, QStringLiteral("Combo5"), convert::lineSpacingItems(),
+                         convert::kDefaultLineSpacing);
+    m_lineSpacing->setGeometry(base::twipsRect(1880, row(0), 800, 330));
+    label(m_parameterGroup, QStringLiteral("水平偏移"), base::twipsRect(2760, row(0), 780, 330));
+    m_horizontalOffset = list(m_parameterGroup, QStringLiteral("Combo25"),
+                              convert::horizontalOffsetItems(), convert::kDefaultHorizontalOffset);
+    m_horizontalOffset->setGeometry(base::twipsRect(3540, row(0), 800, 330));
+    label(m_parameterGroup, QStringLiteral("垂直位置"), base::twipsRect(4420, row(0), 780, 330));
     m_verticalPosition = new QLineEdit(QStringLiteral("150"), m_parameterGroup);
     m_verticalPosition->setObjectName(QStringLiteral("Text21"));
-    m_verticalPosition->setGeometry(app::twipsRect(5200, row(0), 700, 330));
+    m_verticalPosition->setGeometry(base::twipsRect(5200, row(0), 700, 330));
 
-    label(m_parameterGroup, QStringLiteral("字符垂直调整"), app::twipsRect(0, row(1), 1100, 330));
+    label(m_parameterGroup, QStringLiteral("字符垂直调整"), base::twipsRect(0, row(1), 1100, 330));
     m_verticalAdjust = list(m_parameterGroup, QStringLiteral("Combo22"),
                             convert::verticalShiftItems(), convert::kShiftOrigin);
-    m_verticalAdjust->setGeometry(app::twipsRect(1100, row(1), 1000, 330));
-    label(m_parameterGroup, QStringLiteral("显示增高"), app::twipsRect(2180, row(1), 780, 330));
+    m_verticalAdjust->setGeometry(base::twipsRect(1100, row(1), 1000, 330));
+    label(m_parameterGroup, QStringLiteral("显示增高"), base::twipsRect(2180, row(1), 780, 330));
     m_extraHeight =
         list(m_parameterGroup, QStringLiteral("Combo23"), convert::extraHeightItems(), 0);
-    m_extraHeight->setGeometry(app::twipsRect(2960, row(1), 900, 330));
-    label(m_parameterGroup, QStringLiteral("背景"), app::twipsRect(3940, row(1), 420, 330));
-    m_background =
-        list(m_parameterGroup, QStringLiteral("Combo21"), backgroundItems(), kDefaultBackground);
-    m_background->setGeometry(app::twipsRect(4360, row(1), 2200, 330));
+    m_extraHeight->setGeometry(base::twipsRect(2960, row(1), 900, 330));
+    label(m_parameterGroup, QStringLiteral("背景"), base::twipsRect(3940, row(1), 420, 330));
+    m_background = list(m_parameterGroup, QStringLiteral("Combo21"), convert::backgroundItems(),
+                        convert::kDefaultBackground);
+    m_background->setGeometry(base::twipsRect(4360, row(1), 2200, 330));
 
     connect(m_dotSize, &QLineEdit::textChanged, this, [this] {
-        app::checkNumberField(
+        widgets::checkNumberField(
             m_dotSize,
             [](const QString &t) { return base::checkDotSize(t, base::DotSizeField::SendPanel); },
             base::FieldResets::DotSize, m_dialogs);
     });
     connect(m_verticalPosition, &QLineEdit::textChanged, this, [this] {
-        app::checkNumberField(
+        widgets::checkNumberField(
             m_verticalPosition,
             [](const QString &t) {
                 return base::checkVerticalPosition(t, base::PositionField::SendPanel);
@@ -284,8 +286,8 @@ void SendPanel::applySendMode(int m)
         const link::AddressingChoice addressing =
             m_addressing ? m_addressing() : link::AddressingChoice{};
         if (link::checkAddressField(addressing.addressField).value == 255) {
-            m_dialogs.showMessage(QStringLiteral("这个操作只能制定特定设备"), app::emptyTitle(),
-                                  app::MessageIcon::Error);
+            m_dialogs.showMessage(QStringLiteral("这个操作只能制定特定设备"), base::emptyTitle(),
+                                  base::MessageIcon::Error);
             break;
         }
         const int code = m_session.ensureOpen();
@@ -316,7 +318,7 @@ void SendPanel::applySendMode(int m)
     if (isStatic)
         setStaticSettings(loadStaticSettings(m_paths, m, staticSettings(), m_font->count()));
     placeSendButtons();
-    app::setReadingTabOrder(this);
+    widgets::setReadingTabOrder(this);
 }
 
 void SendPanel::placeSendButtons()
@@ -384,7 +386,7 @@ void SendPanel::dispatchSend(int button)
     if (m_mode == 6) {
         // Drawn as the box shows it, its lines split at 10000 twips.
         fields.renderLines =
-            convert::boxLines(fields.composeText, m_compose->font(), app::px(10000));
+            convert::boxLines(fields.composeText, m_compose->font(), base::px(10000));
         fields.blockStyle.fontName = m_font->currentText();
         fields.blockStyle.bold = m_bold->isChecked();
         fields.blockStyle.lineSpacing = m_lineSpacing->currentIndex();
@@ -420,7 +422,7 @@ void SendPanel::countdownTick()
 void SendPanel::checkSeconds()
 {
     if (const std::optional<QString> message = checkSecondsField(m_seconds->text())) {
-        m_dialogs.showMessage(*message, kErrorTitle, app::MessageIcon::Error);
+        m_dialogs.showMessage(*message, kErrorTitle, base::MessageIcon::Error);
         m_seconds->setText(QStringLiteral("0"));
     }
 }
@@ -468,6 +470,27 @@ bool SendPanel::eventFilter(QObject *watched, QEvent *event)
         QTimer::singleShot(0, this, &SendPanel::selectSlotLine);
     }
     return QGroupBox::eventFilter(watched, event);
+}
+
+std::optional<DotPreview> SendPanel::preview() const
+{
+    if (m_mode != 6)
+        return std::nullopt;
+    const base::FieldCheck em =
+        base::requireValue(base::checkDotSize(m_dotSize->text(), base::DotSizeField::SendPanel),
+                           base::FieldMessages::DotSizeRequired);
+    if (em.refused())
+        return refusedPreview(em.message);
+    convert::BlockStyle style;
+    style.fontName = m_font->currentText();
+    style.em = *em.value;
+    style.bold = m_bold->isChecked();
+    style.lineSpacing = m_lineSpacing->currentIndex();
+    style.extraHeight = m_extraHeight->currentIndex();
+    style.verticalShift = convert::shiftValue(m_verticalAdjust->currentIndex());
+    // Drawn as the box shows it, its lines split at 10000 twips, as the send draws it.
+    const QStringList lines = convert::boxLines(composeText(), m_compose->font(), base::px(10000));
+    return previewOf(textPictureBlock(lines, style, TextBlockUse::SendMode6));
 }
 
 } // namespace caption::publish

@@ -9,6 +9,7 @@
 #include <QHash>
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -19,10 +20,12 @@ class QPushButton;
 class QRadioButton;
 class QTimer;
 
-namespace caption::app {
+namespace caption::base {
 class Dialogs;
+}
+namespace caption::widgets {
 class PopupList;
-} // namespace caption::app
+}
 namespace caption::link {
 class SerialSession;
 }
@@ -32,6 +35,8 @@ class AppPaths;
 
 namespace caption::publish {
 
+struct DotPreview;
+
 // The send panel: compose box, the ten send modes, the send buttons, the seconds field with
 // its countdown, the power-on box, the slot fields and the static groups.
 class SendPanel : public QGroupBox
@@ -39,7 +44,7 @@ class SendPanel : public QGroupBox
     Q_OBJECT
 
 public:
-    SendPanel(link::SerialSession &session, app::Dialogs &dialogs, const store::AppPaths &paths,
+    SendPanel(link::SerialSession &session, base::Dialogs &dialogs, const store::AppPaths &paths,
               QWidget *parent = nullptr);
 
     // Where the addressing group and the address book are read from at each send.
@@ -48,6 +53,9 @@ public:
 
     void applySendMode(int mode);
     int sendMode() const { return m_mode; }
+    // Send mode 6: the dots "刷新发送" would send for the fields as they are now; nothing
+    // otherwise. Nothing is sent.
+    std::optional<DotPreview> preview() const;
     void dispatchSend(int button);
     void selectSlotLine();
 
@@ -74,7 +82,7 @@ private:
     void placeSendButtons();
 
     link::SerialSession &m_session;
-    app::Dialogs &m_dialogs;
+    base::Dialogs &m_dialogs;
     const store::AppPaths &m_paths;
     std::function<link::AddressingChoice()> m_addressing;
     int m_mode = 0;
@@ -85,7 +93,7 @@ private:
 
     QPlainTextEdit *m_compose;
     QPushButton *m_modeButton;
-    app::PopupList *m_modeList;
+    widgets::PopupList *m_modeList;
     QLineEdit *m_seconds;
     QLabel *m_secondsLabel;
     QCheckBox *m_powerOn;

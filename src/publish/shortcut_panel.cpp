@@ -1,7 +1,7 @@
 #include "publish/shortcut_panel.h"
 
-#include "app/dialogs.h"
-#include "app/twips.h"
+#include "base/dialogs.h"
+#include "base/twips.h"
 #include "link/serial_session.h"
 
 #include <QCheckBox>
@@ -27,7 +27,7 @@ QPushButton *button(QWidget *parent, const QString &name, const QString &text, c
 
 } // namespace
 
-ShortcutPanel::ShortcutPanel(link::SerialSession &session, app::Dialogs &dialogs,
+ShortcutPanel::ShortcutPanel(link::SerialSession &session, base::Dialogs &dialogs,
                              const store::AppPaths &paths, QWidget *parent)
     : QGroupBox(QStringLiteral("编辑组合滚动快捷"), parent), m_session(session), m_dialogs(dialogs),
       m_paths(paths), m_size(new QComboBox(this)), m_number(new QComboBox(this)),
@@ -36,7 +36,7 @@ ShortcutPanel::ShortcutPanel(link::SerialSession &session, app::Dialogs &dialogs
       m_powerOn(new QCheckBox(QStringLiteral("并设为开机滚动"), this))
 {
     setObjectName(QStringLiteral("Panel3"));
-    using app::twipsRect;
+    using base::twipsRect;
 
     m_list->setObjectName(QStringLiteral("Text14"));
     m_list->setTabChangesFocus(true);
@@ -128,7 +128,7 @@ void ShortcutPanel::addItem()
     const QString entry = m_entry->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     const ShortcutItems::Added added = m_items.add(m_mode, entry);
     if (!added.refusal.isEmpty()) {
-        m_dialogs.showMessage(added.refusal, kErrorTitle, app::MessageIcon::Error);
+        m_dialogs.showMessage(added.refusal, kErrorTitle, base::MessageIcon::Error);
         m_entry->setPlainText(added.entryText);
         return;
     }
@@ -171,7 +171,7 @@ bool ShortcutPanel::eventFilter(QObject *watched, QEvent *event)
         if (m_mode == ShortcutItems::Entry::Characters &&
             segmentCharacters(m_entry->toPlainText()) > kMaxSegmentCharacters)
             m_dialogs.showMessage(QStringLiteral("每段字符数不能大于510个，请分段插入"),
-                                  kErrorTitle, app::MessageIcon::Error);
+                                  kErrorTitle, base::MessageIcon::Error);
     }
     return QGroupBox::eventFilter(watched, event);
 }

@@ -13,7 +13,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-namespace caption::app {
+namespace caption::base {
 class Dialogs;
 }
 namespace caption::link {
@@ -31,8 +31,8 @@ class ShortcutPanel : public QGroupBox
     Q_OBJECT
 
 public:
-    ShortcutPanel(link::SerialSession &session, app::Dialogs &dialogs, const store::AppPaths &paths,
-                  QWidget *parent = nullptr);
+    ShortcutPanel(link::SerialSession &session, base::Dialogs &dialogs,
+                  const store::AppPaths &paths, QWidget *parent = nullptr);
 
     void setAddressingSource(std::function<link::AddressingChoice()> source);
 
@@ -54,7 +54,7 @@ private:
     void setEntryGrey(bool grey);
 
     link::SerialSession &m_session;
-    app::Dialogs &m_dialogs;
+    base::Dialogs &m_dialogs;
     const store::AppPaths &m_paths;
     std::function<link::AddressingChoice()> m_addressing;
     ShortcutItems m_items;

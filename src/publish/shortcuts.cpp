@@ -1,6 +1,6 @@
 #include "publish/shortcuts.h"
 
-#include "app/dialogs.h"
+#include "base/dialogs.h"
 #include "convert/gb_codes.h"
 #include "link/frames.h"
 #include "link/serial_session.h"
@@ -94,7 +94,7 @@ void ShortcutItems::undo()
     m_list = m_history.join(QString());
 }
 
-std::optional<store::SlotList> saveShortcut(SerialSession &session, app::Dialogs &dialogs,
+std::optional<store::SlotList> saveShortcut(SerialSession &session, base::Dialogs &dialogs,
                                             const store::AppPaths &paths,
                                             const AddressingChoice &addressing,
                                             const QString &itemList, int size, int number,
@@ -102,14 +102,14 @@ std::optional<store::SlotList> saveShortcut(SerialSession &session, app::Dialogs
 {
     if (itemList.isEmpty()) {
         dialogs.showMessage(QStringLiteral("还没有添加滚动信息"), kErrorTitle,
-                            app::MessageIcon::Error);
+                            base::MessageIcon::Error);
         return std::nullopt;
     }
     const ShortcutPayload built = buildShortcutPayload(itemList, size);
     // A longer payload would wrap the two-byte length field.
     if (built.payload.size() > kMaxShortcutPayload) {
         dialogs.showMessage(QStringLiteral("组合信息太长，最多65535个字节"), kErrorTitle,
-                            app::MessageIcon::Error);
+                            base::MessageIcon::Error);
         return std::nullopt;
     }
     const std::optional<AddressTarget> target = resolveAddressTarget(addressing, dialogs);
@@ -118,7 +118,7 @@ std::optional<store::SlotList> saveShortcut(SerialSession &session, app::Dialogs
     if (!session.sendWrites(storeShortcutWrites(*target, number, size, powerOn, built.payload)))
         return std::nullopt;
     const store::SlotList list = store::recordSlot(paths, store::kShortcuts, number, built.record);
-    dialogs.showTimedNotice(QStringLiteral("OK！"), app::emptyTitle(), 2);
+    dialogs.showTimedNotice(QStringLiteral("OK！"), base::emptyTitle(), 2);
     return list;
 }
 

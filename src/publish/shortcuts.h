@@ -10,7 +10,7 @@
 
 #include <optional>
 
-namespace caption::app {
+namespace caption::base {
 class Dialogs;
 }
 namespace caption::link {
@@ -71,7 +71,7 @@ int segmentCharacters(const QString &text);
 constexpr int kMaxShortcutPayload = 65535;
 
 // "保存": the sixteen-slot store and its record; the new record list when stored.
-std::optional<store::SlotList> saveShortcut(link::SerialSession &session, app::Dialogs &dialogs,
+std::optional<store::SlotList> saveShortcut(link::SerialSession &session, base::Dialogs &dialogs,
                                             const store::AppPaths &paths,
                                             const link::AddressingChoice &addressing,
                                             const QString &itemList, int size, int number,

@@ -1,6 +1,6 @@
 #include "publish/static_picture.h"
 
-#include "app/dialogs.h"
+#include "base/dialogs.h"
 #include "convert/picture_import.h"
 #include "link/frames.h"
 #include "link/port_errors.h"
@@ -64,11 +64,11 @@ const BlockLimits &limitsOf(TextBlockUse use)
     return use == TextBlockUse::StaticPanel ? panel : sendMode6;
 }
 
-bool refused(const StaticBlock &block, app::Dialogs &dialogs)
+bool refused(const StaticBlock &block, base::Dialogs &dialogs)
 {
     if (block.refusal.isEmpty())
         return false;
-    dialogs.showMessage(block.refusal, app::emptyTitle(), app::MessageIcon::None);
+    dialogs.showMessage(block.refusal, base::emptyTitle(), base::MessageIcon::None);
     return true;
 }
 
@@ -158,7 +158,7 @@ std::optional<store::SlotList> downloadCanvas(SerialSession &session, const stor
 
 } // namespace
 
-std::optional<store::SlotList> downloadTextPicture(SerialSession &session, app::Dialogs &dialogs,
+std::optional<store::SlotList> downloadTextPicture(SerialSession &session, base::Dialogs &dialogs,
                                                    const store::AppPaths &paths,
                                                    const AddressingChoice &addressing,
                                                    const QString &text, const QStringList &lines,
@@ -178,11 +178,11 @@ std::optional<store::SlotList> downloadTextPicture(SerialSession &session, app::
     if (sent)
         *sent = done;
     if (done)
-        dialogs.showTimedNotice(QStringLiteral("下载完毕！"), app::emptyTitle(), 2);
+        dialogs.showTimedNotice(QStringLiteral("下载完毕！"), base::emptyTitle(), 2);
     return list;
 }
 
-std::optional<store::SlotList> downloadPictureFile(SerialSession &session, app::Dialogs &dialogs,
+std::optional<store::SlotList> downloadPictureFile(SerialSession &session, base::Dialogs &dialogs,
                                                    const store::AppPaths &paths,
                                                    const AddressingChoice &addressing,
                                                    const PictureDownload &download, bool *sent)
@@ -202,17 +202,17 @@ std::optional<store::SlotList> downloadPictureFile(SerialSession &session, app::
     if (sent)
         *sent = done;
     if (done)
-        dialogs.showMessage(QStringLiteral("下载完毕！"), app::emptyTitle(),
-                            app::MessageIcon::None);
+        dialogs.showMessage(QStringLiteral("下载完毕！"), base::emptyTitle(),
+                            base::MessageIcon::None);
     return list;
 }
 
-bool changeDisplayParams(SerialSession &session, app::Dialogs &dialogs,
+bool changeDisplayParams(SerialSession &session, base::Dialogs &dialogs,
                          const AddressingChoice &addressing, const PictureDownload &download)
 {
     if (download.location == SaveLocation::Logo) {
         dialogs.showMessage(QStringLiteral("台标、角标不能单独修改显示参数。"),
-                            QStringLiteral("系统敬告"), app::MessageIcon::None);
+                            QStringLiteral("系统敬告"), base::MessageIcon::None);
         return false;
     }
     const std::optional<AddressTarget> target = resolveAddressTarget(addressing, dialogs);
@@ -223,7 +223,7 @@ bool changeDisplayParams(SerialSession &session, app::Dialogs &dialogs,
         displayParamsWrites(*target, download.params, download.location, page && download.save));
 }
 
-bool sendTemporaryText(SerialSession &session, app::Dialogs &dialogs, const AddressTarget &target,
+bool sendTemporaryText(SerialSession &session, base::Dialogs &dialogs, const AddressTarget &target,
                        const QStringList &lines, const convert::BlockStyle &style,
                        const StaticTextParams &params)
 {
@@ -233,11 +233,11 @@ bool sendTemporaryText(SerialSession &session, app::Dialogs &dialogs, const Addr
     if (!writePicture(session, pictureDownloadWrites(target, block.width, block.height, block.dots,
                                                      params, SaveLocation::Temporary, false)))
         return false;
-    dialogs.showTimedNotice(QStringLiteral("静止-自定义字体，发送完毕！"), app::emptyTitle(), 2);
+    dialogs.showTimedNotice(QStringLiteral("静止-自定义字体，发送完毕！"), base::emptyTitle(), 2);
     return true;
 }
 
-bool sendTemporaryPicture(SerialSession &session, app::Dialogs &dialogs,
+bool sendTemporaryPicture(SerialSession &session, base::Dialogs &dialogs,
                           const store::AppPaths &paths, const AddressTarget &target,
                           const StaticTextParams &params)
 {

@@ -1,11 +1,12 @@
 #include "publish/static_picture_panel.h"
 
-#include "app/dialogs.h"
-#include "app/field_checks.h"
+#include "base/dialogs.h"
+#include "convert/panel_lists.h"
 #include "convert/selector_lists.h"
 #include "link/serial_session.h"
-#include "publish/panel_lists.h"
+#include "publish/dot_preview.h"
 #include "publish/static_picture.h"
+#include "widgets/field_checks.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,25 +42,27 @@ QComboBox *list(const QString &name, const QStringList &items, int current)
 
 } // namespace
 
-StaticPicturePanel::StaticPicturePanel(link::SerialSession &session, app::Dialogs &dialogs,
+StaticPicturePanel::StaticPicturePanel(link::SerialSession &session, base::Dialogs &dialogs,
                                        const store::AppPaths &paths, QWidget *parent)
     : QGroupBox(QStringLiteral("编辑静止图文台标"), parent), m_session(session), m_dialogs(dialogs),
       m_paths(paths), m_entry(new QPlainTextEdit),
       m_horizontal(new QRadioButton(QStringLiteral("文字横排"))),
       m_vertical(new QRadioButton(QStringLiteral("文字纵排"))),
       m_dotSize(new QLineEdit(QStringLiteral("32"))),
-      m_lineSpacing(
-          list(QStringLiteral("StaticLineSpacing"), lineSpacingItems(), kDefaultLineSpacing)),
+      m_lineSpacing(list(QStringLiteral("StaticLineSpacing"), convert::lineSpacingItems(),
+                         convert::kDefaultLineSpacing)),
       m_font(list(QStringLiteral("StaticFont"), {}, -1)),
-      m_horizontalOffset(list(QStringLiteral("StaticHorizontalOffset"), horizontalOffsetItems(),
-                              kDefaultHorizontalOffset)),
+      m_horizontalOffset(list(QStringLiteral("StaticHorizontalOffset"),
+                              convert::horizontalOffsetItems(), convert::kDefaultHorizontalOffset)),
       m_verticalPosition(new QLineEdit(QStringLiteral("150"))),
-      m_background(list(QStringLiteral("StaticBackground"), backgroundItems(), kDefaultBackground)),
+      m_background(list(QStringLiteral("StaticBackground"), convert::backgroundItems(),
+                        convert::kDefaultBackground)),
       m_location(list(QStringLiteral("StaticLocation"), locationItems(), 1)),
       m_verticalShift(list(QStringLiteral("StaticVerticalShift"), convert::verticalShiftItems(),
                            convert::kShiftOrigin)),
       m_extraHeight(list(QStringLiteral("StaticExtraHeight"), convert::extraHeightItems(), 0)),
-      m_brightness(list(QStringLiteral("StaticBrightness"), brightnessItems(), kDefaultBrightness)),
+      m_brightness(list(QStringLiteral("StaticBrightness"), convert::brightnessItems(),
+                        convert::kDefaultBrightness)),
       m_bold(new QCheckBox(QStringLiteral("粗体"))), m_startUp(new QCheckBox),
       m_save(new QCheckBox(QStringLiteral("保存")))
 {
@@ -134,13 +137,13 @@ StaticPicturePanel::StaticPicturePanel(link::SerialSession &session, app::Dialog
     connect(m_horizontal, &QRadioButton::clicked, this, [this] { chooseLayout(false); });
     connect(m_vertical, &QRadioButton::clicked, this, [this] { chooseLayout(true); });
     connect(m_dotSize, &QLineEdit::textChanged, this, [this] {
-        app::checkNumberField(
+        widgets::checkNumberField(
             m_dotSize,
             [](const QString &t) { return base::checkDotSize(t, base::DotSizeField::StaticPanel); },
             base::FieldResets::DotSize, m_dialogs);
     });
     connect(m_verticalPosition, &QLineEdit::textChanged, this, [this] {
-        app::checkNumberField(
+        widgets::checkNumberField(
             m_verticalPosition,
             [](const QString &t) {
                 return base::checkVerticalPosition(t, base::PositionField::StaticPanel);
@@ -196,7 +199,7 @@ std::optional<int> StaticPicturePanel::dotSize()
                            base::FieldMessages::DotSizeRequired);
     if (check.refused())
         m_dialogs.showMessage(check.message, base::FieldMessages::ErrorTitle,
-                              app::MessageIcon::Error);
+                              base::MessageIcon::Error);
     return check.value;
 }
 
@@ -207,7 +210,7 @@ std::optional<PictureDownload> StaticPicturePanel::download()
         base::FieldMessages::PositionRequired);
     if (position.refused()) {
         m_dialogs.showMessage(position.message, base::FieldMessages::ErrorTitle,
-                              app::MessageIcon::Error);
+                              base::MessageIcon::Error);
         return std::nullopt;
     }
     PictureDownload d;
@@ -231,18 +234,38 @@ void StaticPicturePanel::downloadText()
     if (!em)
         return;
     const QString text = m_entry->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    if (const auto list = downloadTextPicture(m_session, m_dialogs, m_paths, addressing(), text,
+                                              renderLines(text), blockStyle(*em), *fields))
+        emit recorded(*list);
+}
+
+convert::BlockStyle StaticPicturePanel::blockStyle(int em) const
+{
     convert::BlockStyle style;
     style.fontName = m_font->currentText();
-    style.em = *em;
+    style.em = em;
     style.bold = m_bold->isChecked();
     style.lineSpacing = m_lineSpacing->currentIndex();
     style.extraHeight = m_extraHeight->currentIndex();
     style.verticalShift = convert::shiftValue(m_verticalShift->currentIndex());
-    const QStringList lines =
-        convert::boxLines(text, m_entry->font(), m_entry->viewport()->width());
-    if (const auto list = downloadTextPicture(m_session, m_dialogs, m_paths, addressing(), text,
-                                              lines, style, *fields))
-        emit recorded(*list);
+    return style;
+}
+
+QStringList StaticPicturePanel::renderLines(const QString &text) const
+{
+    return convert::boxLines(text, m_entry->font(), m_entry->viewport()->width());
+}
+
+DotPreview StaticPicturePanel::preview() const
+{
+    const base::FieldCheck em =
+        base::requireValue(base::checkDotSize(m_dotSize->text(), base::DotSizeField::StaticPanel),
+                           base::FieldMessages::DotSizeRequired);
+    if (em.refused())
+        return refusedPreview(em.message);
+    const QString text = m_entry->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return previewOf(
+        textPictureBlock(renderLines(text), blockStyle(*em.value), TextBlockUse::StaticPanel));
 }
 
 void StaticPicturePanel::downloadPicture()

@@ -1,11 +1,11 @@
 #include "settings/scroll_params.h"
 
-#include "app/dialogs.h"
+#include "base/dialogs.h"
 #include "base/number_fields.h"
+#include "convert/panel_lists.h"
 #include "link/frames.h"
 #include "link/port_errors.h"
 #include "link/serial_session.h"
-#include "publish/panel_lists.h"
 #include "store/app_paths.h"
 #include "store/text_files.h"
 
@@ -64,9 +64,9 @@ QStringList scrollListItems(ScrollList list)
                                    QStringLiteral("不停滚动")};
     }
     case Brightness:
-        return publish::brightnessItems() + QStringList{QStringLiteral("黄色字符")};
+        return convert::brightnessItems() + QStringList{QStringLiteral("黄色字符")};
     case Background:
-        return publish::backgroundItems();
+        return convert::backgroundItems();
     case BarTop:
     case BarBottom:
         return numbers(45);
@@ -160,7 +160,7 @@ std::optional<QString> checkCycleInterval(const QString &text)
     return messageOf(base::checkCycleInterval(text));
 }
 
-bool applyScrollParams(SerialSession &session, app::Dialogs &dialogs, const store::AppPaths &paths,
+bool applyScrollParams(SerialSession &session, base::Dialogs &dialogs, const store::AppPaths &paths,
                        const AddressingChoice &addressing, const ScrollParams &params)
 {
     // Nothing is written or sent for a value the field checks refuse.
@@ -170,7 +170,7 @@ bool applyScrollParams(SerialSession &session, app::Dialogs &dialogs, const stor
     const base::FieldCheck interval = base::checkCycleInterval(params.cycleInterval);
     for (const base::FieldCheck &check : {position, interval}) {
         if (check.refused()) {
-            dialogs.showMessage(check.message, kErrorTitle, app::MessageIcon::Error);
+            dialogs.showMessage(check.message, kErrorTitle, base::MessageIcon::Error);
             return false;
         }
     }

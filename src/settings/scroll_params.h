@@ -10,7 +10,7 @@
 #include <array>
 #include <optional>
 
-namespace caption::app {
+namespace caption::base {
 class Dialogs;
 }
 namespace caption::link {
@@ -66,7 +66,7 @@ std::optional<QString> checkVerticalPosition(const QString &text);
 std::optional<QString> checkCycleInterval(const QString &text);
 
 // "设置参数": validates, resolves the addressing, saves GDCS.txt when asked, sends.
-bool applyScrollParams(link::SerialSession &session, app::Dialogs &dialogs,
+bool applyScrollParams(link::SerialSession &session, base::Dialogs &dialogs,
                        const store::AppPaths &paths, const link::AddressingChoice &addressing,
                        const ScrollParams &params);
 

@@ -1,7 +1,7 @@
 #include "settings/scroll_params_panel.h"
 
-#include "app/dialogs.h"
-#include "app/twips.h"
+#include "base/dialogs.h"
+#include "base/twips.h"
 #include "link/serial_session.h"
 
 #include <QCheckBox>
@@ -27,12 +27,12 @@ QRect labelPlace(int field)
                                             {6240, 1440}, {7740, 1440}, {120, 1440},  {1620, 1440},
                                             {3120, 1560}, {4740, 1440}};
     const int row = field < 6 ? 0 : 1;
-    return app::twipsRect(kColumns[field].left, 300 + row * 1000, kColumns[field].width, 300);
+    return base::twipsRect(kColumns[field].left, 300 + row * 1000, kColumns[field].width, 300);
 }
 
 QRect controlPlace(int field)
 {
-    return labelPlace(field).translated(0, app::px(330)).adjusted(0, 0, 0, app::px(60));
+    return labelPlace(field).translated(0, base::px(330)).adjusted(0, 0, 0, base::px(60));
 }
 
 // The list controls by field number: fields 1 and 9 are the two text boxes.
@@ -40,7 +40,7 @@ constexpr int kListField[ListCount] = {0, 2, 3, 4, 5, 6, 7, 8};
 
 } // namespace
 
-ScrollParamsPanel::ScrollParamsPanel(link::SerialSession &session, app::Dialogs &dialogs,
+ScrollParamsPanel::ScrollParamsPanel(link::SerialSession &session, base::Dialogs &dialogs,
                                      const store::AppPaths &paths, QWidget *parent)
     : QGroupBox(QStringLiteral("滚动参数设置"), parent), m_session(session), m_dialogs(dialogs),
       m_paths(paths), m_verticalPosition(new QLineEdit(QStringLiteral("400"), this)),
@@ -66,10 +66,10 @@ ScrollParamsPanel::ScrollParamsPanel(link::SerialSession &session, app::Dialogs 
     m_cycleInterval->setGeometry(controlPlace(9));
     m_save->setObjectName(QStringLiteral("Check6"));
     m_save->setChecked(true);
-    m_save->setGeometry(app::twipsRect(6240, 1630, 900, 330));
+    m_save->setGeometry(base::twipsRect(6240, 1630, 900, 330));
     auto *apply = new QPushButton(QStringLiteral("设置参数"), this);
     apply->setObjectName(QStringLiteral("Command45"));
-    apply->setGeometry(app::twipsRect(7260, 1560, 1800, 480));
+    apply->setGeometry(base::twipsRect(7260, 1560, 1800, 480));
 
     connect(apply, &QPushButton::clicked, this, &ScrollParamsPanel::applyScrollParams);
     connect(m_verticalPosition, &QLineEdit::textChanged, this, [this] {
@@ -90,7 +90,7 @@ void ScrollParamsPanel::checkField(QLineEdit *field,
                                    const QString &reset)
 {
     if (const std::optional<QString> message = check(field->text())) {
-        m_dialogs.showMessage(*message, QStringLiteral("错误"), app::MessageIcon::Error);
+        m_dialogs.showMessage(*message, QStringLiteral("错误"), base::MessageIcon::Error);
         field->setText(reset);
     }
 }

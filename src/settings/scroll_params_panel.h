@@ -12,7 +12,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 
-namespace caption::app {
+namespace caption::base {
 class Dialogs;
 }
 namespace caption::link {
@@ -30,7 +30,7 @@ class ScrollParamsPanel : public QGroupBox
     Q_OBJECT
 
 public:
-    ScrollParamsPanel(link::SerialSession &session, app::Dialogs &dialogs,
+    ScrollParamsPanel(link::SerialSession &session, base::Dialogs &dialogs,
                       const store::AppPaths &paths, QWidget *parent = nullptr);
 
     void setAddressingSource(std::function<link::AddressingChoice()> source);
@@ -47,7 +47,7 @@ private:
                     const QString &reset);
 
     link::SerialSession &m_session;
-    app::Dialogs &m_dialogs;
+    base::Dialogs &m_dialogs;
     const store::AppPaths &m_paths;
     std::function<link::AddressingChoice()> m_addressing;
     QList<QLabel *> m_labels;

@@ -1,11 +1,11 @@
 #include "settings/status_report.h"
+#include "store/gbk.h"
 
-#include "app/dialogs.h"
+#include "base/dialogs.h"
 #include "link/addressing.h"
 #include "link/frames.h"
 #include "link/port_errors.h"
 #include "link/serial_session.h"
-#include "store/text_files.h"
 
 #include <QStringList>
 
@@ -234,7 +234,7 @@ std::optional<QString> statusReportText(const QString &addressText, const QByteA
     return r;
 }
 
-std::optional<StatusReply> readStatusReply(SerialSession &session, app::Dialogs &dialogs,
+std::optional<StatusReply> readStatusReply(SerialSession &session, base::Dialogs &dialogs,
                                            const QString &addressField, StatusFailure *failure)
 {
     const auto fail = [failure](StatusFailure why) {
@@ -246,12 +246,12 @@ std::optional<StatusReply> readStatusReply(SerialSession &session, app::Dialogs 
     if (check.value == kEveryDevice) {
         dialogs.showMessage(
             QStringLiteral("这个操作不能为广播地址，只能指定特定设备，请修改指定地址码！"),
-            app::emptyTitle(), app::MessageIcon::Error);
+            base::emptyTitle(), base::MessageIcon::Error);
         return fail(StatusFailure::Refused);
     }
     if (!check.value) {
         dialogs.showMessage(AddressMessages::FieldInvalid, AddressMessages::ErrorTitle,
-                            app::MessageIcon::Error);
+                            base::MessageIcon::Error);
         return fail(StatusFailure::Refused);
     }
     int code = session.ensureOpen();
@@ -267,7 +267,7 @@ std::optional<StatusReply> readStatusReply(SerialSession &session, app::Dialogs 
         session.closeQuietly();
         dialogs.showMessage(
             QStringLiteral("指定的设备不存在或没连接，请检查指定地址码是否有误或通信是否正常！"),
-            app::emptyTitle(), app::MessageIcon::Error);
+            base::emptyTitle(), base::MessageIcon::Error);
         return fail(StatusFailure::NoAnswer);
     }
     const QByteArray headBytes = QByteArray::fromHex(head.toLatin1());
@@ -281,13 +281,13 @@ std::optional<StatusReply> readStatusReply(SerialSession &session, app::Dialogs 
                                      : statusReportText(addressField, headBytes, bodyBytes);
     if (!report) {
         dialogs.showMessage(QStringLiteral("设备回复的字幕信息不完整，请检查通信是否正常！"),
-                            app::emptyTitle(), app::MessageIcon::Error);
+                            base::emptyTitle(), base::MessageIcon::Error);
         return fail(StatusFailure::Incomplete);
     }
     return StatusReply{headBytes, bodyBytes, *report};
 }
 
-std::optional<QString> readStatusReport(SerialSession &session, app::Dialogs &dialogs,
+std::optional<QString> readStatusReport(SerialSession &session, base::Dialogs &dialogs,
                                         const QString &addressField)
 {
     const std::optional<StatusReply> reply = readStatusReply(session, dialogs, addressField);

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace caption::app {
+namespace caption::base {
 class Dialogs;
 }
 namespace caption::link {
@@ -43,13 +43,13 @@ enum class StatusFailure { Refused, PortError, NoAnswer, Incomplete };
 
 // Reads the status reply of the device in the address field, or shows the message and says why
 // in `failure`.
-std::optional<StatusReply> readStatusReply(link::SerialSession &session, app::Dialogs &dialogs,
+std::optional<StatusReply> readStatusReply(link::SerialSession &session, base::Dialogs &dialogs,
                                            const QString &addressField,
                                            StatusFailure *failure = nullptr);
 
 // Reads the status of the device in the address field; the report text, or nothing when a
 // message has been shown instead.
-std::optional<QString> readStatusReport(link::SerialSession &session, app::Dialogs &dialogs,
+std::optional<QString> readStatusReport(link::SerialSession &session, base::Dialogs &dialogs,
                                         const QString &addressField);
 
 } // namespace caption::settings

@@ -1,6 +1,6 @@
 #include "store/slot_records.h"
 
-#include "convert/gb_codes.h"
+#include "store/gbk.h"
 
 #include "store/app_paths.h"
 #include "store/text_files.h"
@@ -46,9 +46,9 @@ QString slotPrefix(int slot)
 
 QString shortenForList(const QString &line, int limit)
 {
-    if (convert::codePage936Width(line) <= limit)
+    if (codePage936Width(line) <= limit)
         return line;
-    convert::CodePage936 codePage;
+    CodePage936 codePage;
     QString kept;
     int width = 0;
     for (const char32_t character : line.toUcs4()) {

@@ -1,26 +1,14 @@
 #include "store/text_files.h"
 
+#include "store/gbk.h"
+
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 namespace caption::store {
 
 namespace {
 const QString kLineEnd = QStringLiteral("\r\n");
-}
-
-QByteArray toGbk(const QString &text)
-{
-    QStringEncoder encoder("GBK");
-    return encoder.encode(text);
-}
-
-QString fromGbk(const QByteArray &bytes)
-{
-    QStringDecoder decoder("GBK");
-    return decoder.decode(bytes);
 }
 
 std::optional<QStringList> readLines(const QString &path)

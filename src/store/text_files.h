@@ -22,7 +22,4 @@ std::optional<QString> readFirstLine(const QString &path);
 // The lines joined by CR LF, without a break after the last.
 [[nodiscard]] bool writeLines(const QString &path, const QStringList &lines);
 
-QByteArray toGbk(const QString &text);
-QString fromGbk(const QByteArray &bytes);
-
 } // namespace caption::store

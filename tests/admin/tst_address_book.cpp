@@ -3,6 +3,7 @@
 #include "link/addressing.h"
 #include "scripted_dialogs.h"
 #include "store/app_paths.h"
+#include "store/gbk.h"
 #include "store/text_files.h"
 #include "typing.h"
 
@@ -81,7 +82,7 @@ void AddressBookTest::duplicatesAreRefusedAndSelected()
     QVERIFY(!result.changed);
     QCOMPARE(b.book.rows().size(), 3);
     QCOMPARE(b.dialogs.texts(), QStringList{QStringLiteral("地址码已存在，不能重复！")});
-    QCOMPARE(b.dialogs.shown().first().icon, app::MessageIcon::None);
+    QCOMPARE(b.dialogs.shown().first().icon, base::MessageIcon::None);
     QCOMPARE(b.dialogs.shown().first().title, QString(""));
     QCOMPARE(b.book.selectedRow(), 1);
     // Modifying the selected "12" into "12" again is allowed.
@@ -143,7 +144,7 @@ void AddressBookTest::addressRefusals()
     QVERIFY(!b.book.add(address, "x").changed);
     QCOMPARE(b.dialogs.texts(), QStringList{message});
     QCOMPARE(b.dialogs.shown().first().title, QStringLiteral("错误"));
-    QCOMPARE(b.dialogs.shown().first().icon, app::MessageIcon::None);
+    QCOMPARE(b.dialogs.shown().first().icon, base::MessageIcon::None);
     QVERIFY(b.book.rows().isEmpty());
     QCOMPARE(b.dataFile(), QByteArray("<missing>"));
 }
@@ -183,7 +184,7 @@ void AddressBookTest::deleteSecondOfThree()
     QVERIFY(!b.book.removeSelected());
     QCOMPARE(b.dialogs.shown().last().text, QStringLiteral("真的要删除地址为 2 的记录吗？"));
     QVERIFY(b.dialogs.shown().last().noIsDefault);
-    QCOMPARE(b.dialogs.shown().last().icon, app::MessageIcon::Question);
+    QCOMPARE(b.dialogs.shown().last().icon, base::MessageIcon::Question);
     QCOMPARE(b.book.rows().size(), 3);
     b.dialogs.answer(true);
     QVERIFY(b.book.removeSelected());
@@ -235,7 +236,7 @@ void AddressBookTest::viewEntryCheckAndRightButtonDelete()
     address->clear();
     QTest::keyClicks(address, "300");
     QCOMPARE(b.dialogs.texts().last(), QStringLiteral("地址码不能大于255"));
-    QCOMPARE(b.dialogs.shown().last().icon, app::MessageIcon::Error);
+    QCOMPARE(b.dialogs.shown().last().icon, base::MessageIcon::Error);
     QCOMPARE(address->text(), QStringLiteral("0"));
 
     auto *list = view.findChild<QTreeWidget *>("Lv1");
@@ -284,7 +285,7 @@ void AddressBookTest::viewEntryNumbers()
     test::enterText(address, typed);
     QCOMPARE(b.dialogs.texts(), message.isEmpty() ? QStringList{} : QStringList{message});
     if (!message.isEmpty()) {
-        QCOMPARE(b.dialogs.shown().last().icon, app::MessageIcon::Error);
+        QCOMPARE(b.dialogs.shown().last().icon, base::MessageIcon::Error);
         QCOMPARE(b.dialogs.shown().last().title, QStringLiteral("错误"));
     }
     QCOMPARE(address->text(), field);

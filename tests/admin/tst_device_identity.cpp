@@ -19,9 +19,9 @@ sim::LineOptions oneDevice(quint8 address, qint32 rate, quint8 version)
     return options;
 }
 
-QList<admin::AddressBookRow> checked(std::initializer_list<int> addresses)
+QList<link::AddressBookRow> checked(std::initializer_list<int> addresses)
 {
-    QList<admin::AddressBookRow> rows;
+    QList<link::AddressBookRow> rows;
     for (const int a : addresses)
         rows.append({QString::number(a), {}, true});
     return rows;
@@ -169,7 +169,7 @@ void DeviceIdentityTest::scanWithNothingChecked()
     test::LineFixture quiet(sim::LineOptions{});
     QCOMPARE(admin::scanDevices(*quiet.session, quiet.dialogs, checked({4})), 0);
     QCOMPARE(quiet.dialogs.texts().last(), QStringLiteral("没有任何设备连接或通讯错误！"));
-    QCOMPARE(quiet.dialogs.shown().last().icon, app::MessageIcon::Error);
+    QCOMPARE(quiet.dialogs.shown().last().icon, base::MessageIcon::Error);
 }
 
 void DeviceIdentityTest::versionUnanswered()
@@ -182,7 +182,7 @@ void DeviceIdentityTest::versionUnanswered()
     QCOMPARE(admin::readDeviceParameters(*f.session, f.dialogs), std::optional<quint8>(7));
     const auto &shown = f.dialogs.shown().last();
     QCOMPARE(shown.text, QStringLiteral("读取设备版本信息错误，设备可能为早期版本！"));
-    QCOMPARE(shown.icon, app::MessageIcon::None);
+    QCOMPARE(shown.icon, base::MessageIcon::None);
     // The found rate stays in force.
     QCOMPARE(f.session->settings(), QStringLiteral("9600,N,8,1"));
     QVERIFY(!f.session->isOpen());

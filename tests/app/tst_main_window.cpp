@@ -1,6 +1,5 @@
 #include "admin/other_functions_area.h"
 #include "app/main_window.h"
-#include "app/popup_list.h"
 #include "app/secondary_window.h"
 #include "convert/selector_lists.h"
 #include "hex.h"
@@ -8,6 +7,7 @@
 #include "marker_frame.h"
 #include "store/text_files.h"
 #include "typing.h"
+#include "widgets/popup_list.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -147,7 +147,7 @@ void MainWindowTest::firstStartWithMissingPort()
     QCOMPARE(c.line.dialogs.shown().first().informativeText,
              QStringLiteral("设备：") + c.line.folder.filePath("no-such-port"));
     QCOMPARE(c.line.session->portListIndex(), 0);
-    QCOMPARE(c.child<app::PopupList>("Combo1")->currentIndex(), 0);
+    QCOMPARE(c.child<widgets::PopupList>("Combo1")->currentIndex(), 0);
     QCOMPARE(c.file("COM.TXT"), QStringLiteral("0"));
     QCOMPARE(c.file("BTL.TXT"), QStringLiteral("7"));
     QVERIFY(c.child<QLabel>("PortStatus")->text().startsWith(QStringLiteral("  串 口：关闭")));
@@ -179,7 +179,7 @@ void MainWindowTest::restartRestoresWithoutTalking()
     QCOMPARE(c.child<QGroupBox>("AddressBookFrame")->title(),
              QStringLiteral("设备地址队列 -- 共有3条设备地址记录"));
     // The baud list shows 9600, the port keeps 115200 until a rate is picked.
-    QCOMPARE(c.child<app::PopupList>("Combo2")->currentIndex(), 3);
+    QCOMPARE(c.child<widgets::PopupList>("Combo2")->currentIndex(), 3);
     QCOMPARE(c.child<QLabel>("PortStatus")->text(),
              QStringLiteral("  串 口：COM1\r\n 波特率：9600,N,8,1"));
     QCOMPARE(c.line.session->settings(), QStringLiteral("115200,N,8,1"));
@@ -376,7 +376,7 @@ void MainWindowTest::displayItemsList()
     QFETCH(QByteArray, frame);
     Console c;
     c.window.startUp();
-    auto *list = c.child<app::PopupList>("Combo20");
+    auto *list = c.child<widgets::PopupList>("Combo20");
     QCOMPARE(list->items().size(), 18);
     QCOMPARE(list->items().at(entry), text);
     c.line.line->clearFrames();
@@ -393,17 +393,17 @@ void MainWindowTest::displayItemsQuietWhileSecondaryShownOrPortClosed()
 {
     Console c;
     c.window.startUp();
-    auto *list = c.child<app::PopupList>("Combo20");
+    auto *list = c.child<widgets::PopupList>("Combo20");
     c.line.line->clearFrames();
     c.window.showTextWindow("使用帮助---其他功能", 9300, "text", true);
     QVERIFY(c.window.secondaryShown());
     list->choose(0);
     // And a baud rate chosen meanwhile only changes the status text.
-    c.child<app::PopupList>("Combo2")->choose(3);
+    c.child<widgets::PopupList>("Combo2")->choose(3);
     QCOMPARE(c.line.session->settings(), QStringLiteral("115200,N,8,1"));
     c.window.secondaryWindow()->close();
     QTRY_VERIFY(!c.window.secondaryShown());
-    c.child<app::PopupList>("Combo1")->choose(0);
+    c.child<widgets::PopupList>("Combo1")->choose(0);
     list->choose(0);
     QVERIFY(c.line.dialogs.shown().isEmpty());
     QCOMPARE(test::framesThroughMarker(c.line), QList<QByteArray>{test::markerFrame()});
@@ -526,7 +526,7 @@ void MainWindowTest::deviceIdentityItems()
     c.line.dialogs.answer(true);
     c.window.runItem(7);
     QCOMPARE(c.child<QLineEdit>("Text1")->text(), QStringLiteral("7"));
-    QCOMPARE(c.child<app::PopupList>("Combo2")->currentIndex(), 3);
+    QCOMPARE(c.child<widgets::PopupList>("Combo2")->currentIndex(), 3);
     QVERIFY(c.child<QLabel>("PortStatus")->text().endsWith(QStringLiteral("9600,N,8,1")));
 
     // "⒈ 修改设备地址": the writer sends, fills the main address field and closes.
@@ -584,7 +584,7 @@ void MainWindowTest::addressWriter()
     if (sent.isEmpty()) {
         QCOMPARE(c.line.dialogs.texts(), QStringList{message});
         QCOMPARE(c.line.dialogs.shown().last().title, QStringLiteral("错误"));
-        QCOMPARE(c.line.dialogs.shown().last().icon, app::MessageIcon::Error);
+        QCOMPARE(c.line.dialogs.shown().last().icon, base::MessageIcon::Error);
         QCOMPARE(frames, QList<QByteArray>{test::markerFrame()});
         QCOMPARE(c.line.line->deviceState(0).address, quint8(1));
         return;
@@ -667,7 +667,7 @@ void MainWindowTest::portWithoutHardware()
     QCOMPARE(c.line.dialogs.texts(), QStringList{QStringLiteral("该串口不存在！")});
     QCOMPARE(c.line.dialogs.shown().first().informativeText, QStringLiteral("设备：") + slave);
     QCOMPARE(c.child<QLabel>("PortStatus")->toolTip(), slave);
-    QCOMPARE(c.child<app::PopupList>("Combo1")->currentIndex(), 0);
+    QCOMPARE(c.child<widgets::PopupList>("Combo1")->currentIndex(), 0);
     QCOMPARE(c.file("COM.TXT"), QStringLiteral("0"));
 }
 

@@ -147,7 +147,7 @@ void WireLogWindowTest::warnsOnceWhenTheFileFails()
     QTRY_COMPARE(c.line.dialogs.shown().size(), 1);
     const auto warning = c.line.dialogs.shown().first();
     QCOMPARE(warning.title, QStringLiteral("通信记录"));
-    QCOMPARE(warning.icon, app::MessageIcon::Warning);
+    QCOMPARE(warning.icon, base::MessageIcon::Warning);
     QVERIFY(warning.text.startsWith(QStringLiteral("通信记录无法写入，发送照常进行：")));
     QVERIFY(c.child<QLabel>("WireLogWarning")->isVisible());
     QVERIFY(c.line.session->sendWrites({hex("5A5BFF190000")}));

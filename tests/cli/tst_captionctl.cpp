@@ -1,5 +1,4 @@
 #include "app/main_window.h"
-#include "app/popup_list.h"
 #include "captionctl_run.h"
 #include "cli/captionctl.h"
 #include "cli/saved_rate.h"
@@ -9,6 +8,7 @@
 #include "store/slot_records.h"
 #include "store/text_files.h"
 #include "typing.h"
+#include "widgets/popup_list.h"
 
 #include <QBuffer>
 #include <QLineEdit>
@@ -389,7 +389,7 @@ void CaptionctlTest::typedValueToTheWire()
         app::MainWindow window(*f.session, f.dialogs, f.paths);
         window.startUp();
         const auto child = [&](const char *name) { return window.findChild<QWidget *>(name); };
-        window.findChild<app::PopupList *>("Combo8")->choose(8);
+        window.findChild<widgets::PopupList *>("Combo8")->choose(8);
         window.findChild<QPlainTextEdit *>("RichTextBox1")->setPlainText("AB");
         if (field == "address")
             QTest::mouseClick(child("Option2_1"), Qt::LeftButton, {}, QPoint(5, 5));

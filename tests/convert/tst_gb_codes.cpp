@@ -1,5 +1,6 @@
 #include "convert/gb_codes.h"
 #include "hex.h"
+#include "store/gbk.h"
 
 #include <QTest>
 
@@ -121,8 +122,8 @@ void GbCodesTest::trimming()
 
 void GbCodesTest::widths()
 {
-    QCOMPARE(codePage936Width(QStringLiteral("[01]:中文a")), 5 + 4 + 1);
-    QCOMPARE(codePage936Width(QStringLiteral("😀")), 1); // becomes "?"
+    QCOMPARE(caption::store::codePage936Width(QStringLiteral("[01]:中文a")), 5 + 4 + 1);
+    QCOMPARE(caption::store::codePage936Width(QStringLiteral("😀")), 1); // becomes "?"
 }
 
 QTEST_GUILESS_MAIN(GbCodesTest)

@@ -97,7 +97,7 @@ void PictureImportTest::limits()
     QCOMPARE(picture.has_value(), message.isEmpty());
     if (!message.isEmpty()) {
         QCOMPARE(dialogs.texts(), QStringList{message});
-        QCOMPARE(dialogs.shown().first().icon, app::MessageIcon::None);
+        QCOMPARE(dialogs.shown().first().icon, base::MessageIcon::None);
         QCOMPARE(dialogs.shown().first().title, QString(""));
         return;
     }
@@ -181,7 +181,7 @@ void PictureImportTest::undecodableFile()
     file.close();
     QVERIFY(!loadPicture(path, PictureLimits::staticPanel(), dialogs));
     QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("无法读取图片文件：") + path});
-    QCOMPARE(dialogs.shown().first().icon, app::MessageIcon::None);
+    QCOMPARE(dialogs.shown().first().icon, base::MessageIcon::None);
 }
 
 void PictureImportTest::dialogStartsInProgramFolder()

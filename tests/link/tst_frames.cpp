@@ -16,9 +16,9 @@ Q_DECLARE_METATYPE(caption::link::AddressTarget)
 
 namespace {
 
-QList<admin::AddressBookRow> twelveRowsChecked(std::initializer_list<int> checkedRows)
+QList<link::AddressBookRow> twelveRowsChecked(std::initializer_list<int> checkedRows)
 {
-    QList<admin::AddressBookRow> rows;
+    QList<link::AddressBookRow> rows;
     for (int n = 1; n <= 12; ++n)
         rows.append({QString::number(n), QStringLiteral("设备%1").arg(n), false});
     for (const int row : checkedRows)
@@ -131,7 +131,7 @@ void FramesTest::withoutQueueNoSecondWrite()
 void FramesTest::queueFromCheckedRows()
 {
     test::ScriptedDialogs dialogs;
-    const QList<admin::AddressBookRow> rows = twelveRowsChecked({3, 7, 12});
+    const QList<link::AddressBookRow> rows = twelveRowsChecked({3, 7, 12});
     QCOMPARE(checkedAddressQueue(rows), QStringLiteral("003007012"));
 
     const std::optional<AddressTarget> target =
@@ -154,7 +154,7 @@ void FramesTest::queueFromCheckedRows()
 
 void FramesTest::queueTextSkipsUncheckedAndUnusableRows()
 {
-    const QList<admin::AddressBookRow> rows{
+    const QList<link::AddressBookRow> rows{
         {QStringLiteral("5"), {}, true},   {QStringLiteral("abc"), {}, true},
         {QStringLiteral("254"), {}, true}, {QStringLiteral("255"), {}, true},
         {QStringLiteral("9"), {}, false},  {QStringLiteral("05"), {}, true}};
@@ -219,7 +219,7 @@ void FramesTest::resolveRefusals()
     QFETCH(QString, title);
 
     // More than 255 rows are only possible with spellings like "5" and "05".
-    QList<admin::AddressBookRow> rows;
+    QList<link::AddressBookRow> rows;
     for (int i = 0; i < checkedRows; ++i)
         rows.append(
             {QString::number(i % 100).rightJustified(1 + i / 100, QLatin1Char('0')), {}, true});
@@ -229,7 +229,7 @@ void FramesTest::resolveRefusals()
     QCOMPARE(dialogs.shown().first().text, message);
     QCOMPARE(dialogs.shown().first().title, title);
     QVERIFY(!dialogs.shown().first().title.isNull());
-    QCOMPARE(dialogs.shown().first().icon, app::MessageIcon::Error);
+    QCOMPARE(dialogs.shown().first().icon, base::MessageIcon::Error);
 }
 
 void FramesTest::resolveOneAddress()

@@ -134,7 +134,7 @@ void SerialSessionTest::missingPortFallsBackToClosed()
 
     QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("该串口不存在！")});
     QCOMPARE(f.dialogs.shown().first().title, QStringLiteral("错误"));
-    QCOMPARE(f.dialogs.shown().first().icon, app::MessageIcon::Error);
+    QCOMPARE(f.dialogs.shown().first().icon, base::MessageIcon::Error);
     QCOMPARE(f.session->portListIndex(), 0);
     QCOMPARE(listIndex.last().first().toInt(), 0);
     QCOMPARE(fileText(f, QStringLiteral("COM.TXT")), QStringLiteral("0"));

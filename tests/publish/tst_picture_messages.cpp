@@ -174,21 +174,21 @@ void PictureMessagesTest::panel()
 namespace {
 
 // Notes whether the port was still open when each message was shown.
-class PortWatchingDialogs final : public app::Dialogs
+class PortWatchingDialogs final : public base::Dialogs
 {
 public:
     explicit PortWatchingDialogs(const link::SerialSession &session) : m_session(session) {}
-    void showMessage(const QString &text, const QString &, app::MessageIcon) override
+    void showMessage(const QString &text, const QString &, base::MessageIcon) override
     {
         shown.append({text, m_session.isOpen()});
     }
-    bool askYesNo(const QString &, const QString &, app::MessageIcon, bool) override
+    bool askYesNo(const QString &, const QString &, base::MessageIcon, bool) override
     {
         return false;
     }
     void showTimedNotice(const QString &, const QString &, int) override {}
     QString chooseOpenFile(const QString &, const QString &,
-                           const QList<app::FileFilter> &) override
+                           const QList<base::FileFilter> &) override
     {
         return {};
     }

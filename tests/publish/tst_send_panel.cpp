@@ -1,4 +1,3 @@
-#include "app/popup_list.h"
 #include "hex.h"
 #include "line_fixture.h"
 #include "marker_frame.h"
@@ -6,6 +5,7 @@
 #include "store/slot_records.h"
 #include "store/text_files.h"
 #include "typing.h"
+#include "widgets/popup_list.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -376,7 +376,7 @@ void SendPanelTest::applySendMode()
     QCOMPARE(p.child<QRadioButton>("LayoutVertical")->isVisible(), layoutOptions);
     QCOMPARE(send->height(), buttonHeight);
     QCOMPARE(p.panel.title(), QStringLiteral("当前发送模式 >> ") +
-                                  p.child<app::PopupList>("Combo8")->items().at(mode));
+                                  p.child<widgets::PopupList>("Combo8")->items().at(mode));
     if (staticGroups) {
         QCOMPARE(p.child<QComboBox>("Combo5")->isEnabled(), mode != 7);
         QCOMPARE(p.child<QLineEdit>("Text19")->isEnabled(), mode == 6);
@@ -527,7 +527,7 @@ void SendPanelTest::positionAtSending()
              sendMessage.isEmpty() ? QStringList{} : QStringList{sendMessage});
     if (!sendMessage.isEmpty()) {
         QCOMPARE(p.line.dialogs.shown().last().title, QStringLiteral("错误"));
-        QCOMPARE(p.line.dialogs.shown().last().icon, app::MessageIcon::Error);
+        QCOMPARE(p.line.dialogs.shown().last().icon, base::MessageIcon::Error);
         QVERIFY(!QFile::exists(p.line.paths.saveFile("Fszk_jzd.TXT")));
     }
     QList<QByteArray> expected{test::markerFrame()};

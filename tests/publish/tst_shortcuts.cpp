@@ -157,7 +157,7 @@ void ShortcutsTest::payloadLimit()
     QVERIFY(!saveShortcut(*f.session, f.dialogs, f.paths, {}, fullSegments(64), 0, 3, false));
     QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("组合信息太长，最多65535个字节")});
     QCOMPARE(f.dialogs.shown().last().title, QStringLiteral("错误"));
-    QCOMPARE(f.dialogs.shown().last().icon, app::MessageIcon::Error);
+    QCOMPARE(f.dialogs.shown().last().icon, base::MessageIcon::Error);
     QCOMPARE(test::framesThroughMarker(f), QList<QByteArray>{test::markerFrame()});
     QCOMPARE(store::loadSlotList(f.paths, store::kShortcuts).lines, recordedBefore);
 }

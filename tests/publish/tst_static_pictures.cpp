@@ -226,7 +226,7 @@ void StaticPicturesTest::panelNumberFields()
     if (sent.isEmpty()) {
         QCOMPARE(f.dialogs.texts(), QStringList{sendMessage});
         QCOMPARE(f.dialogs.shown().last().title, QStringLiteral("错误"));
-        QCOMPARE(f.dialogs.shown().last().icon, app::MessageIcon::Error);
+        QCOMPARE(f.dialogs.shown().last().icon, base::MessageIcon::Error);
         QCOMPARE(frames, QList<QByteArray>{test::markerFrame()});
         return;
     }

@@ -2,6 +2,7 @@
 #include "line_fixture.h"
 #include "marker_frame.h"
 #include "settings/status_report.h"
+#include "store/gbk.h"
 #include "store/text_files.h"
 
 #include <QTest>
@@ -323,7 +324,7 @@ void StatusReportTest::faultyReplies()
     QVERIFY(f.started);
     QVERIFY(!readStatusReport(*f.session, f.dialogs, "5"));
     QCOMPARE(f.dialogs.texts(), QStringList{message});
-    QCOMPARE(f.dialogs.shown().last().icon, app::MessageIcon::Error);
+    QCOMPARE(f.dialogs.shown().last().icon, base::MessageIcon::Error);
     QVERIFY(!f.session->isOpen());
 }
 

@@ -1,4 +1,5 @@
 #include "store/app_paths.h"
+#include "store/gbk.h"
 #include "store/slot_records.h"
 #include "store/text_files.h"
 

@@ -2,7 +2,7 @@
 
 namespace caption::test {
 
-void ScriptedDialogs::showMessage(const QString &text, const QString &title, app::MessageIcon icon)
+void ScriptedDialogs::showMessage(const QString &text, const QString &title, base::MessageIcon icon)
 {
     Shown shown;
     shown.kind = Kind::Message;
@@ -13,13 +13,13 @@ void ScriptedDialogs::showMessage(const QString &text, const QString &title, app
 }
 
 void ScriptedDialogs::showDetailedMessage(const QString &text, const QString &title,
-                                          app::MessageIcon icon, const QString &informativeText)
+                                          base::MessageIcon icon, const QString &informativeText)
 {
     showMessage(text, title, icon);
     m_shown.last().informativeText = informativeText;
 }
 
-bool ScriptedDialogs::askYesNo(const QString &text, const QString &title, app::MessageIcon icon,
+bool ScriptedDialogs::askYesNo(const QString &text, const QString &title, base::MessageIcon icon,
                                bool noIsDefault)
 {
     Shown shown;
@@ -38,13 +38,13 @@ void ScriptedDialogs::showTimedNotice(const QString &text, const QString &title,
     shown.kind = Kind::Notice;
     shown.text = text;
     shown.title = title;
-    shown.icon = app::MessageIcon::Information;
+    shown.icon = base::MessageIcon::Information;
     shown.seconds = seconds;
     m_shown.append(shown);
 }
 
 QString ScriptedDialogs::chooseOpenFile(const QString &caption, const QString &folder,
-                                        const QList<app::FileFilter> &filters)
+                                        const QList<base::FileFilter> &filters)
 {
     Shown shown;
     shown.kind = Kind::FileDialog;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/dialogs.h"
+#include "base/dialogs.h"
 
 #include <QDeadlineTimer>
 #include <QList>
@@ -9,7 +9,7 @@
 namespace caption::test {
 
 // Records every message and answers questions and file dialogs from a script.
-class ScriptedDialogs final : public app::Dialogs
+class ScriptedDialogs final : public base::Dialogs
 {
 public:
     enum class Kind { Message, Question, Notice, FileDialog };
@@ -19,23 +19,23 @@ public:
         QString text; // a file dialog's caption
         QString title;
         QString informativeText; // the line under a message's text
-        app::MessageIcon icon = app::MessageIcon::None;
+        base::MessageIcon icon = base::MessageIcon::None;
         bool noIsDefault = false;
         int seconds = 0;
-        QString folder;                 // where a file dialog starts
-        QList<app::FileFilter> filters; // its filter entries
+        QString folder;                  // where a file dialog starts
+        QList<base::FileFilter> filters; // its filter entries
         // When it was shown, on the monotonic clock.
         qint64 atMs = QDeadlineTimer::current().deadline();
     };
 
-    void showMessage(const QString &text, const QString &title, app::MessageIcon icon) override;
-    void showDetailedMessage(const QString &text, const QString &title, app::MessageIcon icon,
+    void showMessage(const QString &text, const QString &title, base::MessageIcon icon) override;
+    void showDetailedMessage(const QString &text, const QString &title, base::MessageIcon icon,
                              const QString &informativeText) override;
-    bool askYesNo(const QString &text, const QString &title, app::MessageIcon icon,
+    bool askYesNo(const QString &text, const QString &title, base::MessageIcon icon,
                   bool noIsDefault) override;
     void showTimedNotice(const QString &text, const QString &title, int seconds) override;
     QString chooseOpenFile(const QString &caption, const QString &folder,
-                           const QList<app::FileFilter> &filters) override;
+                           const QList<base::FileFilter> &filters) override;
 
     // Answers for the next questions; a question with no answer left is answered No.
     void answer(bool yes) { m_answers.enqueue(yes); }

@@ -1,8 +1,8 @@
-#include "app/popup_list.h"
+#include "widgets/popup_list.h"
 
 #include <QActionGroup>
 
-namespace caption::app {
+namespace caption::widgets {
 
 PopupList::PopupList(const QString &name, const QStringList &items, QWidget *parent)
     : QMenu(parent), m_group(new QActionGroup(this))
@@ -56,4 +56,4 @@ void PopupList::popUpAt(const QPoint &globalPosition)
     popup(globalPosition, m_current >= 0 ? actions().at(m_current) : nullptr);
 }
 
-} // namespace caption::app
+} // namespace caption::widgets

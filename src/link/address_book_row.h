@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace caption::admin {
+namespace caption::link {
 
 // One row of the address book: the address as typed, a free description, a check mark.
 struct AddressBookRow
@@ -12,4 +12,4 @@ struct AddressBookRow
     bool checked = false;
 };
 
-} // namespace caption::admin
+} // namespace caption::link

@@ -1,11 +1,11 @@
-#include "app/tab_order.h"
+#include "widgets/tab_order.h"
 
 #include <QList>
 #include <QWidget>
 
 #include <algorithm>
 
-namespace caption::app {
+namespace caption::widgets {
 
 namespace {
 
@@ -56,4 +56,4 @@ void setReadingTabOrder(QWidget *container)
         QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
 }
 
-} // namespace caption::app
+} // namespace caption::widgets

@@ -4,7 +4,7 @@
 #include <QRect>
 
 // The console is laid out in twips, 15 to a pixel at 96 dots per inch.
-namespace caption::app {
+namespace caption::base {
 
 constexpr int px(int twips)
 {
@@ -17,4 +17,4 @@ constexpr QRect twipsRect(int left, int top, int width, int height)
     return QRect(px(left), px(top), px(left + width) - px(left), px(top + height) - px(top));
 }
 
-} // namespace caption::app
+} // namespace caption::base

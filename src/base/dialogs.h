@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace caption::app {
+namespace caption::base {
 
 enum class MessageIcon { None, Information, Warning, Error, Question };
 
@@ -56,4 +56,4 @@ public:
                                    const QList<FileFilter> &filters) = 0;
 };
 
-} // namespace caption::app
+} // namespace caption::base

@@ -5,7 +5,7 @@
 
 class QActionGroup;
 
-namespace caption::app {
+namespace caption::widgets {
 
 // A pick-only list without a visible box that the program pops open next to an item.
 // Choosing an entry emits chosen() with its position, as a list box's click would.
@@ -33,4 +33,4 @@ private:
     int m_current = -1;
 };
 
-} // namespace caption::app
+} // namespace caption::widgets

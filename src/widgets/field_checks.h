@@ -6,13 +6,15 @@
 
 class QLineEdit;
 
-namespace caption::app {
-
+namespace caption::base {
 class Dialogs;
+}
+
+namespace caption::widgets {
 
 // A number field's check on every change: a refused value shows its message (error icon,
 // title "错误") and the field is reset.
 void checkNumberField(QLineEdit *field, base::FieldCheck (*check)(const QString &),
-                      const QString &reset, Dialogs &dialogs);
+                      const QString &reset, base::Dialogs &dialogs);
 
-} // namespace caption::app
+} // namespace caption::widgets

@@ -3,7 +3,7 @@
 #include <QStringList>
 
 // The value lists of the send panel's static group.
-namespace caption::publish {
+namespace caption::convert {
 
 QStringList brightnessItems();       // "字符最亮" … "字符最暗"
 QStringList lineSpacingItems();      // "0" … "16"
@@ -15,4 +15,4 @@ constexpr int kDefaultLineSpacing = 5;
 constexpr int kDefaultHorizontalOffset = 3;
 constexpr int kDefaultBackground = 16;
 
-} // namespace caption::publish
+} // namespace caption::convert

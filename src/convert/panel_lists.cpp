@@ -1,6 +1,6 @@
-#include "publish/panel_lists.h"
+#include "convert/panel_lists.h"
 
-namespace caption::publish {
+namespace caption::convert {
 
 namespace {
 QStringList numbers(int last)
@@ -41,4 +41,4 @@ QStringList backgroundItems()
             QStringLiteral("⒘无背景全透明")};
 }
 
-} // namespace caption::publish
+} // namespace caption::convert
