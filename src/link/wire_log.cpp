@@ -70,6 +70,7 @@ WireLog::WireLog(QObject *parent) : QObject(parent)
 
 WireLog::~WireLog()
 {
+    flush(); // the last lines are written before the thread ends
     m_thread.quit();
     m_thread.wait();
 }
