@@ -124,12 +124,8 @@ void MainWindow::startUp()
         m_secondary->close();
 
     // 16. The port tried once.
-    if (m_session.portListIndex() >= 1) {
-        const int code = m_session.ensureOpen();
-        m_session.closeQuietly();
-        if (code != link::PortError::None)
-            m_session.showCommError(code);
-    }
+    if (m_session.portListIndex() >= 1)
+        m_session.runOnOpenPort([] { return int(link::PortError::None); });
 }
 
 void MainWindow::shutDown()

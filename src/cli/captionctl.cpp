@@ -282,7 +282,7 @@ private:
             return false;
         fields.secondsText = *s;
         const publish::SendResult result = publish::dispatchSend(
-            *m_session, *m_dialogs, m_dryRun ? nullptr : m_paths.get(), m_addressing, fields);
+            {*m_session, *m_dialogs, *m_paths, m_dryRun, !m_dryRun}, m_addressing, fields);
         if (result.sent && result.recordFailed) {
             m_unrecorded = true;
             m_err << notRecordedMessage(
@@ -380,14 +380,8 @@ private:
                 QStringLiteral("INDEX must be a number 0-7 or a rate 1200-115200, not \"%1\"")
                     .arg(choice)};
         const int index = *chosen;
-        if (m_session->openOrReport() != 0)
+        if (!m_session->runOnOpenPort([&] { return m_session->sendBaudChange(index); }))
             return false;
-        const int code = m_session->sendBaudChange(index);
-        m_session->closeQuietly();
-        if (code != 0) {
-            m_session->showCommError(code);
-            return false;
-        }
         if (!m_dryRun) {
             m_paths->ensureSaveFolder();
             (void)store::writeText(m_paths->saveFile("BTL.TXT"), QString::number(index));

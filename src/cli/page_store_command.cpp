@@ -148,8 +148,9 @@ int temporary(const CommandContext &c, const store::AppPaths &paths,
         f.renderLines = text.split(QStringLiteral("\r\n"));
         f.blockStyle = *style;
     }
+    // A dry run records into its scratch folder, so the operation runs as a real one.
     const publish::SendResult result =
-        publish::dispatchSend(c.session, c.dialogs, &paths, c.addressing, f);
+        publish::dispatchSend({c.session, c.dialogs, paths}, c.addressing, f);
     if (!result.sent)
         return failed(c);
     if (result.recordFailed) {

@@ -161,17 +161,22 @@ int SerialSession::writeAllAndDrain(const QList<QByteArray> &writes)
     return PortError::None;
 }
 
-bool SerialSession::sendWrites(const QList<QByteArray> &writes)
+bool SerialSession::runOnOpenPort(const std::function<int()> &steps)
 {
     int code = ensureOpen();
     if (code == PortError::None)
-        code = writeAllAndDrain(writes);
+        code = steps();
     closeQuietly();
     if (code != PortError::None) {
         showCommError(code);
         return false;
     }
     return true;
+}
+
+bool SerialSession::sendWrites(const QList<QByteArray> &writes)
+{
+    return runOnOpenPort([&] { return writeAllAndDrain(writes); });
 }
 
 QString SerialSession::readReplyHex(int n, int limitMs)

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace caption::base {
 class Dialogs;
 }
@@ -71,8 +73,11 @@ public:
     int drainOutput();
     // writeAndDrain of each write in turn, stopping at the first failure.
     int writeAllAndDrain(const QList<QByteArray> &writes);
-    // A whole operation without a reply: open, write and drain each write, close. A failure
-    // is shown with showCommError; false then.
+    // An operation's steps on the open port: opens it, runs the steps (which return the first
+    // port error, 0 when all went well), always closes, and shows the error of the open or of
+    // the steps with showCommError. False when there was one.
+    bool runOnOpenPort(const std::function<int()> &steps);
+    // A whole operation without a reply: each write written and drained on the open port.
     bool sendWrites(const QList<QByteArray> &writes);
 
     // Exactly n reply bytes as upper-case hexadecimal, or "Err" when the waiting count does

@@ -26,18 +26,16 @@ bool sendPictureMessage(SerialSession &session, base::Dialogs &dialogs, const Ad
 {
     const QList<QByteArray> header =
         storeMessageWrites(target, cells, download.size, download.slot, download.show);
-    int code = session.ensureOpen();
-    if (code == PortError::None)
-        code = session.writeAndDrain(header.first());
-    if (code == PortError::None)
-        code = session.writeFrame(block);
-    if (code == PortError::None)
-        code = session.drainOutput();
-    session.closeQuietly();
-    if (code != PortError::None) {
-        session.showCommError(code);
+    const bool sent = session.runOnOpenPort([&] {
+        int code = session.writeAndDrain(header.first());
+        if (code == PortError::None)
+            code = session.writeFrame(block);
+        if (code == PortError::None)
+            code = session.drainOutput();
+        return code;
+    });
+    if (!sent)
         return false;
-    }
     dialogs.showMessage(QStringLiteral("操作完成！"), base::emptyTitle(), base::MessageIcon::None);
     return true;
 }

@@ -21,9 +21,9 @@ const QString kErrorTitle = QStringLiteral("错误");
 constexpr int kAutoClosePauseMs = 20;
 
 // True when a record was due and could not be written.
-bool recordFailed(const store::AppPaths *records, int mode, const QString &text)
+bool recordFailed(const OperationContext &context, int mode, const QString &text)
 {
-    return records && !store::writeTextRecord(*records, textRecordOf(mode), text);
+    return !context.dryRun && !store::writeTextRecord(context.paths, textRecordOf(mode), text);
 }
 
 // 0x24 after what was sent: a short pause, then a write of its own. When it fails the
@@ -40,10 +40,11 @@ void sendAutoClose(SerialSession &session, const AddressTarget &target, int seco
     }
 }
 
-SendResult sendScrolling(SerialSession &session, base::Dialogs &dialogs,
-                         const store::AppPaths *records, const AddressingChoice &addressing,
+SendResult sendScrolling(const OperationContext &context, const AddressingChoice &addressing,
                          const SendFields &f)
 {
+    SerialSession &session = context.session;
+    base::Dialogs &dialogs = context.dialogs;
     if (scrollCharacterCount(f.composeText) > kMaxScrollCharacters) {
         dialogs.showMessage(
             QStringLiteral("超出范围，最多能发送%1个字符").arg(kMaxScrollCharacters), kErrorTitle,
@@ -59,7 +60,7 @@ SendResult sendScrolling(SerialSession &session, base::Dialogs &dialogs,
     SendResult result;
     result.sent = true;
     result.rememberedText = f.composeText;
-    result.recordFailed = recordFailed(records, f.mode, f.composeText);
+    result.recordFailed = recordFailed(context, f.mode, f.composeText);
     const int seconds = secondsValue(f.secondsText);
     if (seconds >= 1)
         sendAutoClose(session, *target, seconds, true, result);
@@ -115,12 +116,13 @@ int scrollCharacterCount(const QString &text)
     return int(convert::encodeGbCodes(text).size() / 4);
 }
 
-SendResult dispatchSend(SerialSession &session, base::Dialogs &dialogs,
-                        const store::AppPaths *records, const AddressingChoice &addressing,
+SendResult dispatchSend(const OperationContext &context, const AddressingChoice &addressing,
                         const SendFields &f)
 {
     if (f.mode == 0 || f.mode == 1)
-        return sendScrolling(session, dialogs, records, addressing, f);
+        return sendScrolling(context, addressing, f);
+    SerialSession &session = context.session;
+    base::Dialogs &dialogs = context.dialogs;
     const QString noSlot = QStringLiteral("先选择要发送的信息");
     const bool callsSlot = f.mode >= 2 && f.mode <= 5;
     if (f.mode == 4 && f.slotText.isEmpty()) {
@@ -155,8 +157,9 @@ SendResult dispatchSend(SerialSession &session, base::Dialogs &dialogs,
     if (f.mode == 6 || f.mode == 7) {
         const bool sent = f.mode == 6 ? sendTemporaryText(session, dialogs, *target, f.renderLines,
                                                           blockStyle, staticParams)
-                                      : records && sendTemporaryPicture(session, dialogs, *records,
-                                                                        *target, staticParams);
+                                      : context.canPickFiles &&
+                                            sendTemporaryPicture(session, dialogs, context.paths,
+                                                                 *target, staticParams);
         // A picture refused or a dialog cancelled: nothing was shown, so nothing is recorded,
         // saved or closed; an auto-close for a picture never sent would close what is on air.
         if (!sent)
@@ -165,7 +168,7 @@ SendResult dispatchSend(SerialSession &session, base::Dialogs &dialogs,
         result.saveStaticSettings = true;
         if (f.mode == 6 && f.horizontal) {
             result.rememberedText = f.composeText;
-            result.recordFailed = recordFailed(records, f.mode, f.composeText);
+            result.recordFailed = recordFailed(context, f.mode, f.composeText);
         }
         if (seconds >= 1)
             sendAutoClose(session, *target, seconds, false, result);
@@ -195,7 +198,7 @@ SendResult dispatchSend(SerialSession &session, base::Dialogs &dialogs,
     if (f.mode == 8 || f.mode == 9) {
         result.rememberedText = f.composeText;
         result.saveStaticSettings = true;
-        result.recordFailed = recordFailed(records, f.mode, f.composeText);
+        result.recordFailed = recordFailed(context, f.mode, f.composeText);
     }
     if (seconds >= 1)
         sendAutoClose(session, *target, seconds, isScrollingMode(f.mode), result);

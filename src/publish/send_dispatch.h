@@ -2,21 +2,12 @@
 
 #include "convert/rasteriser.h"
 #include "link/addressing.h"
+#include "link/operation_context.h"
 #include "publish/send_frames.h"
 
 #include <QString>
 
 #include <optional>
-
-namespace caption::base {
-class Dialogs;
-}
-namespace caption::link {
-class SerialSession;
-}
-namespace caption::store {
-class AppPaths;
-}
 
 namespace caption::publish {
 
@@ -54,11 +45,11 @@ struct SendResult
 QString textRecordOf(int mode);
 
 // The send buttons. Validates with the exact messages, resolves the addressing, writes,
-// records the sent text when `records` (the program folder) is given, and sends the
-// auto-close command. Mode 7 chooses its picture in that folder, so it needs it.
-SendResult dispatchSend(link::SerialSession &session, base::Dialogs &dialogs,
-                        const store::AppPaths *records, const link::AddressingChoice &addressing,
-                        const SendFields &fields);
+// records the sent text unless the run is a dry one, and sends the auto-close command.
+// Mode 7 chooses its picture in the program folder, so it sends nothing where no file can be
+// picked.
+SendResult dispatchSend(const link::OperationContext &context,
+                        const link::AddressingChoice &addressing, const SendFields &fields);
 
 constexpr int kMaxScrollCharacters = 2000;
 // Characters of a scrolling text as the limit counts them: four-digit code groups.

@@ -290,17 +290,14 @@ void SendPanel::applySendMode(int m)
                                   base::MessageIcon::Error);
             break;
         }
-        const int code = m_session.ensureOpen();
-        if (code != link::PortError::None) {
-            m_session.showCommError(code);
-            break;
-        }
-        const store::SlotRecordFile &kind = m == 2   ? store::kLargeMessages
-                                            : m == 3 ? store::kSmallMessages
-                                                     : store::kShortcuts;
-        const store::SlotList records = store::loadSlotList(m_paths, kind);
-        showList(records.listText, records.lines);
-        m_session.closeQuietly();
+        m_session.runOnOpenPort([&] {
+            const store::SlotRecordFile &kind = m == 2   ? store::kLargeMessages
+                                                : m == 3 ? store::kSmallMessages
+                                                         : store::kShortcuts;
+            const store::SlotList records = store::loadSlotList(m_paths, kind);
+            showList(records.listText, records.lines);
+            return int(link::PortError::None);
+        });
         break;
     }
     case 5: {
@@ -395,7 +392,7 @@ void SendPanel::dispatchSend(int button)
         fields.horizontal = m_horizontal->isChecked();
     }
     const SendResult result =
-        publish::dispatchSend(m_session, m_dialogs, &m_paths,
+        publish::dispatchSend({m_session, m_dialogs, m_paths},
                               m_addressing ? m_addressing() : link::AddressingChoice{}, fields);
     if (result.rememberedText)
         m_remembered.insert(m_mode, *result.rememberedText);

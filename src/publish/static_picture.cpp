@@ -18,19 +18,12 @@ constexpr int kAfterTemporaryPictureMs = 500;
 // Header, a short pause, the dots; the port closed at the end. False on a port failure.
 bool writePicture(SerialSession &session, const QList<QByteArray> &writes)
 {
-    int code = session.ensureOpen();
-    if (code == PortError::None)
-        code = session.writeAndDrain(writes.first());
-    if (code == PortError::None) {
+    return session.runOnOpenPort([&] {
+        if (const int code = session.writeAndDrain(writes.first()); code != PortError::None)
+            return code;
         session.pause(kHeaderToDataPauseMs);
-        code = session.writeAndDrain(writes.last());
-    }
-    session.closeQuietly();
-    if (code != PortError::None) {
-        session.showCommError(code);
-        return false;
-    }
-    return true;
+        return session.writeAndDrain(writes.last());
+    });
 }
 
 // The limits of a text block and their refusals, in the order they are tested.

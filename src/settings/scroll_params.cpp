@@ -178,23 +178,15 @@ bool applyScrollParams(SerialSession &session, base::Dialogs &dialogs, const sto
     const std::optional<AddressTarget> target = resolveAddressTarget(addressing, dialogs);
     if (!target)
         return false;
-    if (const int code = session.ensureOpen(); code != PortError::None) {
-        session.showCommError(code);
-        return false;
-    }
-    if (params.save)
-        (void)store::writeText(paths.saveFile(kGdcsFile), gdcsText(params));
-    const QList<QByteArray> writes = scrollParamsWrites(*target, params);
-    // The parameters follow the envelope with no drain between them.
-    int code = session.writeFrame(writes.first());
-    if (code == PortError::None)
-        code = session.writeAndDrain(writes.last());
-    session.closeQuietly();
-    if (code != PortError::None) {
-        session.showCommError(code);
-        return false;
-    }
-    return true;
+    return session.runOnOpenPort([&] {
+        // Saved once the port is open, whether or not the frames then go out.
+        if (params.save)
+            (void)store::writeText(paths.saveFile(kGdcsFile), gdcsText(params));
+        const QList<QByteArray> writes = scrollParamsWrites(*target, params);
+        // The parameters follow the envelope with no drain between them.
+        const int code = session.writeFrame(writes.first());
+        return code == PortError::None ? session.writeAndDrain(writes.last()) : code;
+    });
 }
 
 } // namespace caption::settings

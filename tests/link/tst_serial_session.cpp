@@ -47,6 +47,7 @@ private slots:
     void baudChoiceWhileSecondaryShownOnlyShowsIt();
     void frameAtAnotherRateIsIgnored();
     void droppedLineEndsTheOperation();
+    void stepsRunOnAnOpenPortThatIsAlwaysClosed();
     void operationsDoNotOverlap();
 };
 
@@ -335,6 +336,36 @@ void SerialSessionTest::droppedLineEndsTheOperation()
     f.session->closeQuietly();
     QVERIFY(f.line->waitForFrames(1));
     QCOMPARE(f.line->frames().first().bytes, hex("5A5BFF190100"));
+}
+
+void SerialSessionTest::stepsRunOnAnOpenPortThatIsAlwaysClosed()
+{
+    test::LineFixture f;
+    QVERIFY(f.started);
+    bool openDuringSteps = false;
+    QVERIFY(f.session->runOnOpenPort([&] {
+        openDuringSteps = f.session->isOpen();
+        return f.session->writeAndDrain(hex("5A5BFF190100"));
+    }));
+    QVERIFY(openDuringSteps);
+    QVERIFY(!f.session->isOpen());
+    QVERIFY(f.dialogs.texts().isEmpty());
+    QVERIFY(f.line->waitForFrames(1));
+
+    // A failed step: closed all the same, its error shown once.
+    QVERIFY(!f.session->runOnOpenPort([] { return int(PortError::LineFailed); }));
+    QVERIFY(!f.session->isOpen());
+    QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("Error reading comm device")});
+
+    // A port that does not open runs no step.
+    f.session->setPortPath(f.folder.filePath(QStringLiteral("no-such-port")));
+    bool ran = false;
+    QVERIFY(!f.session->runOnOpenPort([&] {
+        ran = true;
+        return int(PortError::None);
+    }));
+    QVERIFY(!ran);
+    QCOMPARE(f.dialogs.texts().size(), 2);
 }
 
 void SerialSessionTest::operationsDoNotOverlap()

@@ -60,7 +60,7 @@ bool runOperation(const QString &name, test::LineFixture &f, const QString &addr
         f.dialogs.answer(true);
         return admin::readDeviceParameters(session, f.dialogs).has_value();
     }
-    return publish::dispatchSend(session, f.dialogs, &f.paths, {}, fields).sent;
+    return publish::dispatchSend({session, f.dialogs, f.paths}, {}, fields).sent;
 }
 
 QStringList messages(const test::ScriptedDialogs &dialogs)
