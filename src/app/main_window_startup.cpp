@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "app/secondary_window.h"
 #include "convert/selector_lists.h"
+#include "link/port_choice.h"
 #include "link/port_errors.h"
 #include "link/serial_session.h"
 #include "publish/dot_preview_window.h"
@@ -27,30 +28,26 @@ namespace {
 
 const QString kDefaultComposeText = QStringLiteral("视频彩色字幕机信息发布程序。");
 
-// The index a settings file names, or its default when the file is missing (which is then
+// The index a choice file names, or its default when the file is missing (which is then
 // created) or holds something else (left as it is).
-int restoredIndex(const store::AppPaths &paths, const QString &name, int last, int fallback)
+int restoredIndex(const store::AppPaths &paths, const QString &file, int last, int fallback)
 {
-    const std::optional<QString> line = store::readFirstLine(paths.saveFile(name));
-    if (!line) {
-        (void)store::writeText(paths.saveFile(name), QString::number(fallback));
+    if (!link::savedChoiceText(paths, file)) {
+        (void)link::saveChoice(paths, file, fallback);
         return fallback;
     }
-    bool isNumber = false;
-    const int index = line->trimmed().toInt(&isNumber);
-    return isNumber && index >= 0 && index <= last ? index : fallback;
+    return link::savedChoice(paths, file, last).value_or(fallback);
 }
 
 } // namespace
 
 void MainWindow::restorePortAndBaud()
 {
-    const int port = restoredIndex(m_paths, QStringLiteral("COM.TXT"), 12, 1);
+    const int port = restoredIndex(m_paths, link::ChoiceFiles::Port, link::kLastPortIndex, 1);
     m_portList->setCurrentIndex(port);
     m_session.selectPort(port, secondaryShown());
-    const int baud =
-        restoredIndex(m_paths, QStringLiteral("BTL.TXT"), link::SerialSession::kBaudExitIndex - 1,
-                      link::SerialSession::kDefaultBaudCode);
+    const int baud = restoredIndex(m_paths, link::ChoiceFiles::Baud, link::kBaudCodeCount - 1,
+                                   link::kDefaultBaudCode);
     m_baudList->setCurrentIndex(baud);
     m_session.selectBaud(baud, secondaryShown());
 }

@@ -12,6 +12,7 @@
 #include "cli/usage_error.h"
 #include "convert/panel_lists.h"
 #include "link/frames.h"
+#include "link/port_choice.h"
 #include "link/port_map.h"
 #include "link/serial_port_line.h"
 #include "link/serial_session.h"
@@ -189,7 +190,7 @@ private:
 
         // The rate the console would use: the one saved with the last rate change.
         const QString baud = m_global.value("baud");
-        qint32 rate = link::SerialSession::baudRateOf(savedBaudCode(*m_paths));
+        qint32 rate = link::baudRateOf(link::savedBaudCode(*m_paths));
         if (!baud.isEmpty()) {
             rate = baud.toInt();
             if (!link::SerialSession::baudListItems().mid(0, 8).contains(baud))
@@ -201,9 +202,10 @@ private:
 
         const QString port = m_global.value("port");
         if (port.isEmpty()) {
-            const QString saved = store::readFirstLine(m_paths->saveFile("COM.TXT")).value_or("1");
-            const int index = saved.trimmed().toInt();
-            m_session->setPortNumber(index >= 1 && index <= 12 ? index : 1);
+            const int index =
+                link::savedChoice(*m_paths, link::ChoiceFiles::Port, link::kLastPortIndex)
+                    .value_or(1);
+            m_session->setPortNumber(index >= 1 ? index : 1);
         } else if (const int com = link::comPortNumber(port); com > 0) {
             m_session->setPortNumber(number(QString::number(com), 1, 12, "--port COMn"));
         } else {
@@ -297,7 +299,8 @@ private:
         using namespace publish;
         if (m_command == "scroll") {
             SendFields f;
-            f.mode = m_parser.isSet("small") ? 1 : 0;
+            f.mode = m_parser.isSet("small") ? publish::SendMode::ScrollSmall
+                                             : publish::SendMode::ScrollLarge;
             f.button = m_parser.isSet("append") ? 1 : 0;
             f.powerOn = m_parser.isSet("power-on");
             f.composeText = text();
@@ -308,12 +311,14 @@ private:
         if (m_command == "call-message") {
             if (m_parser.isSet("large") == m_parser.isSet("small"))
                 throw UsageError{QStringLiteral("call-message takes --large or --small")};
-            return call(m_parser.isSet("small") ? 3 : 2, 30, m_parser.isSet("in-front"));
+            return call(m_parser.isSet("small") ? publish::SendMode::ScrollSmallMessage
+                                                : publish::SendMode::ScrollLargeMessage,
+                        30, m_parser.isSet("in-front"));
         }
         if (m_command == "call-shortcut")
-            return call(4, 16, m_parser.isSet("power-on"));
+            return call(publish::SendMode::ScrollShortcut, 16, m_parser.isSet("power-on"));
         if (m_command == "call-page")
-            return call(5, 12, m_parser.isSet("power-on"));
+            return call(publish::SendMode::StoredPicture, 12, m_parser.isSet("power-on"));
         if (m_command == "display") {
             const int function = number(arguments(1, "FUNCTION").first(), 8, 17, "FUNCTION");
             if (function == 11)
@@ -343,7 +348,7 @@ private:
         return baudChange();
     }
 
-    bool call(int mode, int slotCount, bool leftButton)
+    bool call(publish::SendMode mode, int slotCount, bool leftButton)
     {
         publish::SendFields f;
         f.mode = mode;
@@ -355,7 +360,8 @@ private:
     bool staticText()
     {
         publish::SendFields f;
-        f.mode = m_parser.isSet("small") ? 9 : 8;
+        f.mode = m_parser.isSet("small") ? publish::SendMode::StaticSmall
+                                         : publish::SendMode::StaticLarge;
         const auto position = [this](const char *name, int high, int fallback) {
             const QString v = m_parser.value(name);
             return v.isEmpty() ? fallback : number(v, 0, high, QStringLiteral("--") + name);
@@ -380,13 +386,7 @@ private:
                 QStringLiteral("INDEX must be a number 0-7 or a rate 1200-115200, not \"%1\"")
                     .arg(choice)};
         const int index = *chosen;
-        if (!m_session->runOnOpenPort([&] { return m_session->sendBaudChange(index); }))
-            return false;
-        if (!m_dryRun) {
-            m_paths->ensureSaveFolder();
-            (void)store::writeText(m_paths->saveFile("BTL.TXT"), QString::number(index));
-        }
-        return true;
+        return m_session->changeBaud(index, !m_dryRun);
     }
 
     QTextStream &m_out;

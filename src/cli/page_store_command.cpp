@@ -137,12 +137,12 @@ int temporary(const CommandContext &c, const store::AppPaths &paths,
     f.staticParams = d.params;
     f.positionText = QString::number(d.params.verticalPosition);
     if (text.isNull()) {
-        f.mode = 7;
+        f.mode = publish::SendMode::TemporaryPicture;
     } else {
         const std::optional<convert::BlockStyle> style = blockStyle(c, d.params.lineSpacing);
         if (!style)
             return Exit::Refused;
-        f.mode = 6;
+        f.mode = publish::SendMode::CustomFont;
         f.composeText = text;
         f.dotSizeText = QString::number(style->em);
         f.renderLines = text.split(QStringLiteral("\r\n"));

@@ -2,6 +2,7 @@
 
 #include "base/dialogs.h"
 #include "link/frames.h"
+#include "link/port_choice.h"
 #include "link/port_errors.h"
 #include "link/serial_line.h"
 #include "store/text_files.h"
@@ -14,8 +15,6 @@ namespace caption::link {
 
 namespace {
 const QString kErrorTitle = QStringLiteral("错误");
-const QString kComFile = QStringLiteral("COM.TXT");
-const QString kBaudFile = QStringLiteral("BTL.TXT");
 constexpr int kPieceMs = 100;
 constexpr int kLongWriteMs = 1000;
 } // namespace
@@ -250,7 +249,7 @@ void SerialSession::selectPort(int index, bool secondaryShown)
         // "关闭" neither closes nor forgets the port.
         setStatusText(portListItems().at(index), m_settings);
         m_paths.ensureSaveFolder();
-        (void)store::writeText(m_paths.saveFile(kComFile), QStringLiteral("0"));
+        (void)saveChoice(m_paths, ChoiceFiles::Port, kPortClosedIndex);
         return;
     }
     m_portNumber = index;
@@ -264,7 +263,7 @@ void SerialSession::selectPort(int index, bool secondaryShown)
     }
     m_paths.ensureSaveFolder();
     closeQuietly();
-    (void)store::writeText(m_paths.saveFile(kComFile), QString::number(index));
+    (void)saveChoice(m_paths, ChoiceFiles::Port, index);
     m_portNumber = index;
     setStatusText(portListItems().at(index), m_settings);
 }
@@ -281,16 +280,19 @@ void SerialSession::selectBaud(int index, bool secondaryShown)
     if (secondaryShown)
         return;
     m_paths.ensureSaveFolder();
-    if (openOrReport() != PortError::None)
-        return;
-    const int code = sendBaudChange(index);
-    closeQuietly();
-    if (code != PortError::None) {
-        showCommError(code);
-        return;
+    (void)changeBaud(index, true);
+}
+
+bool SerialSession::changeBaud(int baudCode, bool save)
+{
+    if (!runOnOpenPort([&] { return sendBaudChange(baudCode); }))
+        return false;
+    if (save) {
+        m_paths.ensureSaveFolder();
+        (void)saveChoice(m_paths, ChoiceFiles::Baud, baudCode);
     }
-    (void)store::writeText(m_paths.saveFile(kBaudFile), QString::number(index));
-    m_settings = settingsFor(baudRateOf(index));
+    m_settings = settingsFor(baudRateOf(baudCode));
+    return true;
 }
 
 int SerialSession::sendBaudChange(int baudCode)

@@ -48,7 +48,7 @@ public:
     // A device path used instead of the COMn map (the command line's --port PATH).
     void setPortPath(const QString &path) { m_portPath = path; }
     // Whether a port list stands behind the session: when it does, a port that does not
-    // exist puts the list back on "关闭" (and COM.TXT with it).
+    // exist puts the list back on "关闭" (and the saved port choice with it).
     void setPortListAttached(bool attached) { m_portListAttached = attached; }
 
     int portListIndex() const { return m_portListIndex; }
@@ -93,6 +93,9 @@ public:
     void selectPort(int index, bool secondaryShown);
     void selectBaud(int index, bool secondaryShown);
     int sendBaudChange(int baudCode);
+    // Tells the devices to take the rate of a baud code, then takes it too, and keeps the
+    // choice in BTL.TXT when asked. False after a port failure, which is shown.
+    bool changeBaud(int baudCode, bool save);
 
     // A pause during which the window keeps running; none when pauses are off (a dry run).
     void pause(int milliseconds);

@@ -21,7 +21,7 @@ const QString kErrorTitle = QStringLiteral("错误");
 constexpr int kAutoClosePauseMs = 20;
 
 // True when a record was due and could not be written.
-bool recordFailed(const OperationContext &context, int mode, const QString &text)
+bool recordFailed(const OperationContext &context, SendMode mode, const QString &text)
 {
     return !context.dryRun && !store::writeTextRecord(context.paths, textRecordOf(mode), text);
 }
@@ -55,7 +55,7 @@ SendResult sendScrolling(const OperationContext &context, const AddressingChoice
     if (!target)
         return {};
     if (!session.sendWrites(
-            scrollTextWrites(*target, f.composeText, f.button == 1, f.mode, f.powerOn)))
+            scrollTextWrites(*target, f.composeText, f.button == 1, modeNumber(f.mode), f.powerOn)))
         return {};
     SendResult result;
     result.sent = true;
@@ -75,7 +75,7 @@ bool checkStaticFields(base::Dialogs &dialogs, const SendFields &f, StaticTextPa
     QList<base::FieldCheck> checks{base::requireValue(
         base::checkVerticalPosition(f.positionText, base::PositionField::SendPanel),
         base::FieldMessages::PositionRequired)};
-    if (f.mode == 6)
+    if (drawsText(f.mode))
         checks.append(
             base::requireValue(base::checkDotSize(f.dotSizeText, base::DotSizeField::SendPanel),
                                base::FieldMessages::DotSizeRequired));
@@ -86,25 +86,25 @@ bool checkStaticFields(base::Dialogs &dialogs, const SendFields &f, StaticTextPa
         }
     }
     params.verticalPosition = *checks.first().value;
-    if (f.mode == 6)
+    if (drawsText(f.mode))
         style.em = *checks.last().value;
     return true;
 }
 
 } // namespace
 
-QString textRecordOf(int mode)
+QString textRecordOf(SendMode mode)
 {
     switch (mode) {
-    case 0:
+    case SendMode::ScrollLarge:
         return store::TextRecord::ScrollLarge;
-    case 1:
+    case SendMode::ScrollSmall:
         return store::TextRecord::ScrollSmall;
-    case 6:
+    case SendMode::CustomFont:
         return store::TextRecord::CustomFont;
-    case 8:
+    case SendMode::StaticLarge:
         return store::TextRecord::StaticLarge;
-    case 9:
+    case SendMode::StaticSmall:
         return store::TextRecord::StaticSmall;
     default:
         return {};
@@ -119,24 +119,23 @@ int scrollCharacterCount(const QString &text)
 SendResult dispatchSend(const OperationContext &context, const AddressingChoice &addressing,
                         const SendFields &f)
 {
-    if (f.mode == 0 || f.mode == 1)
+    if (f.mode == SendMode::ScrollLarge || f.mode == SendMode::ScrollSmall)
         return sendScrolling(context, addressing, f);
     SerialSession &session = context.session;
     base::Dialogs &dialogs = context.dialogs;
     const QString noSlot = QStringLiteral("先选择要发送的信息");
-    const bool callsSlot = f.mode >= 2 && f.mode <= 5;
-    if (f.mode == 4 && f.slotText.isEmpty()) {
+    if (f.mode == SendMode::ScrollShortcut && f.slotText.isEmpty()) {
         dialogs.showMessage(noSlot, base::emptyTitle(), base::MessageIcon::Error);
         return {};
     }
     StaticTextParams staticParams = f.staticParams;
     convert::BlockStyle blockStyle = f.blockStyle;
-    if (f.mode >= 6 && !checkStaticFields(dialogs, f, staticParams, blockStyle))
+    if (f.mode >= SendMode::CustomFont && !checkStaticFields(dialogs, f, staticParams, blockStyle))
         return {};
     const std::optional<AddressTarget> target = resolveAddressTarget(addressing, dialogs);
     if (!target)
         return {};
-    if (callsSlot && f.slotText.isEmpty()) {
+    if (callsSlot(f.mode) && f.slotText.isEmpty()) {
         dialogs.showMessage(noSlot, base::emptyTitle(), base::MessageIcon::Error);
         return {};
     }
@@ -144,8 +143,8 @@ SendResult dispatchSend(const OperationContext &context, const AddressingChoice 
 
     // Static text is checked before the port is touched.
     StaticTextCheck staticText;
-    if (f.mode == 8 || f.mode == 9) {
-        staticText = checkStaticText(f.composeText, f.mode, staticParams.lineSpacing);
+    if (isStaticText(f.mode)) {
+        staticText = checkStaticText(f.composeText, modeNumber(f.mode), staticParams.lineSpacing);
         if (!staticText.refusal.isEmpty()) {
             dialogs.showMessage(staticText.refusal, base::emptyTitle(), base::MessageIcon::Error);
             return {};
@@ -154,19 +153,20 @@ SendResult dispatchSend(const OperationContext &context, const AddressingChoice 
 
     const int seconds = secondsValue(f.secondsText);
     SendResult result;
-    if (f.mode == 6 || f.mode == 7) {
-        const bool sent = f.mode == 6 ? sendTemporaryText(session, dialogs, *target, f.renderLines,
-                                                          blockStyle, staticParams)
-                                      : context.canPickFiles &&
-                                            sendTemporaryPicture(session, dialogs, context.paths,
-                                                                 *target, staticParams);
+    if (f.mode == SendMode::CustomFont || f.mode == SendMode::TemporaryPicture) {
+        const bool sent =
+            drawsText(f.mode)
+                ? sendTemporaryText(session, dialogs, *target, f.renderLines, blockStyle,
+                                    staticParams)
+                : context.canPickFiles &&
+                      sendTemporaryPicture(session, dialogs, context.paths, *target, staticParams);
         // A picture refused or a dialog cancelled: nothing was shown, so nothing is recorded,
         // saved or closed; an auto-close for a picture never sent would close what is on air.
         if (!sent)
             return {};
         result.sent = true;
         result.saveStaticSettings = true;
-        if (f.mode == 6 && f.horizontal) {
+        if (drawsText(f.mode) && f.horizontal) {
             result.rememberedText = f.composeText;
             result.recordFailed = recordFailed(context, f.mode, f.composeText);
         }
@@ -177,31 +177,31 @@ SendResult dispatchSend(const OperationContext &context, const AddressingChoice 
 
     QList<QByteArray> writes;
     switch (f.mode) {
-    case 2:
-    case 3:
-        writes = storedMessageWrites(*target, f.mode - 2, slotByte, f.button == 1);
+    case SendMode::ScrollLargeMessage:
+    case SendMode::ScrollSmallMessage:
+        writes = storedMessageWrites(*target, modeNumber(f.mode) - 2, slotByte, f.button == 1);
         break;
-    case 4:
+    case SendMode::ScrollShortcut:
         writes = shortcutWrites(*target, slotByte, f.button == 1);
         break;
-    case 5:
+    case SendMode::StoredPicture:
         writes = storedPictureWrites(*target, slotByte, f.button == 1, qMax(seconds, 0));
         break;
     default:
-        writes = staticTextWrites(*target, staticText.wrapped, f.mode, staticParams);
+        writes = staticTextWrites(*target, staticText.wrapped, modeNumber(f.mode), staticParams);
         break;
     }
     if (!session.sendWrites(writes))
         return {};
 
     result.sent = true;
-    if (f.mode == 8 || f.mode == 9) {
+    if (isStaticText(f.mode)) {
         result.rememberedText = f.composeText;
         result.saveStaticSettings = true;
         result.recordFailed = recordFailed(context, f.mode, f.composeText);
     }
     if (seconds >= 1)
-        sendAutoClose(session, *target, seconds, isScrollingMode(f.mode), result);
+        sendAutoClose(session, *target, seconds, isScrolling(f.mode), result);
     return result;
 }
 

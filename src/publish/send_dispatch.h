@@ -4,6 +4,7 @@
 #include "link/addressing.h"
 #include "link/operation_context.h"
 #include "publish/send_frames.h"
+#include "publish/send_modes.h"
 
 #include <QString>
 
@@ -14,7 +15,7 @@ namespace caption::publish {
 // The send panel's fields as a send reads them.
 struct SendFields
 {
-    int mode = 0;
+    SendMode mode = SendMode::ScrollLarge;
     int button = 0; // 0 the right-hand button ("刷新发送"), 1 the left-hand one
     QString composeText;
     bool powerOn = false;
@@ -42,7 +43,7 @@ struct SendResult
 };
 
 // The whole-text record of a mode (0, 1, 6, 8, 9), or empty.
-QString textRecordOf(int mode);
+QString textRecordOf(SendMode mode);
 
 // The send buttons. Validates with the exact messages, resolves the addressing, writes,
 // records the sent text unless the run is a dry one, and sends the auto-close command.

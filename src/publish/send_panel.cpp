@@ -213,7 +213,7 @@ void SendPanel::loadRememberedText(int mode)
 {
     QString text = m_remembered.value(mode);
     if (text.isEmpty()) {
-        const QString recorded = store::readTextRecord(m_paths, textRecordOf(mode));
+        const QString recorded = store::readTextRecord(m_paths, textRecordOf(SendMode(mode)));
         if (!recorded.isEmpty()) {
             text = recorded;
             m_remembered.insert(mode, text);
@@ -368,7 +368,7 @@ void SendPanel::dispatchSend(int button)
     if (!guard.acquired())
         return;
     SendFields fields;
-    fields.mode = m_mode;
+    fields.mode = SendMode(m_mode);
     fields.button = button;
     fields.composeText = composeText();
     fields.powerOn = m_powerOn->isChecked();

@@ -4,6 +4,7 @@
 #include "cli/saved_rate.h"
 #include "hex.h"
 #include "line_fixture.h"
+#include "link/port_choice.h"
 #include "marker_frame.h"
 #include "store/slot_records.h"
 #include "store/text_files.h"
@@ -422,14 +423,14 @@ void CaptionctlTest::rateFollowsTheSavedRateChange()
     // restores it; a missing or unreadable BTL.TXT is the default 115200.
     QTemporaryDir dir;
     const store::AppPaths paths(dir.path());
-    QCOMPARE(link::SerialSession::baudRateOf(cli::savedBaudCode(paths)), 115200);
+    QCOMPARE(link::baudRateOf(link::savedBaudCode(paths)), 115200);
     QCOMPARE(runCaptionctl({"--dry-run", "baud", "9600"}, dir.path()).exit, 0);
     QVERIFY(paths.ensureSaveFolder());
     QVERIFY(store::writeText(paths.saveFile("BTL.TXT"), "3"));
-    QCOMPARE(link::SerialSession::baudRateOf(cli::savedBaudCode(paths)), 9600);
+    QCOMPARE(link::baudRateOf(link::savedBaudCode(paths)), 9600);
     for (const char *unreadable : {"8", "x", "-1"}) {
         QVERIFY(store::writeText(paths.saveFile("BTL.TXT"), unreadable));
-        QCOMPARE(cli::savedBaudCode(paths), 7);
+        QCOMPARE(link::savedBaudCode(paths), 7);
     }
 }
 

@@ -39,10 +39,10 @@ bool runOperation(const QString &name, test::LineFixture &f, const QString &addr
         fields.composeText = QString(80, QChar(0x5B57)); // over a second of line time at 1200
         fields.secondsText = "10";
     } else if (name == "static text") {
-        fields.mode = 8;
+        fields.mode = publish::SendMode::StaticLarge;
         fields.composeText = "AB";
     } else if (name == "call page") {
-        fields.mode = 5;
+        fields.mode = publish::SendMode::StoredPicture;
         fields.slotText = "1";
         fields.secondsText = "300";
     } else if (name == "captions") {
