@@ -471,7 +471,7 @@ bool SendPanel::eventFilter(QObject *watched, QEvent *event)
 
 std::optional<DotPreview> SendPanel::preview() const
 {
-    if (m_mode != 6)
+    if (SendMode(m_mode) != SendMode::CustomFont)
         return std::nullopt;
     const base::FieldCheck em =
         base::requireValue(base::checkDotSize(m_dotSize->text(), base::DotSizeField::SendPanel),
