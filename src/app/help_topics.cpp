@@ -6,18 +6,18 @@
 
 namespace caption::app {
 
-HelpTopic panelHelpTopic(int panelId, int sendMode)
+HelpTopic panelHelpTopic(PanelId panel, int sendMode)
 {
-    switch (panelId) {
-    case 1:
+    switch (panel) {
+    case PanelId::ScrollParameters:
         return {QStringLiteral("edit_gdcs_readme.txt"), QStringLiteral("设置滚动参数")};
-    case 2:
+    case PanelId::StaticPictures:
         return {QStringLiteral("edit_jztw_readme.txt"), QStringLiteral("编辑静止图文及台标")};
-    case 3:
+    case PanelId::Shortcuts:
         return {QStringLiteral("edit_zhkj_readme.txt"), QStringLiteral("编辑组合滚动快捷")};
-    case 4:
+    case PanelId::PictureMessages:
         return {QStringLiteral("edit_dx_readme.txt"), QStringLiteral("编辑滚动图文短信")};
-    default:
+    case PanelId::Send:
         break;
     }
     static const char *const files[] = {"gd_nzzk_readme.txt",      "gd_nzzk_readme.txt",

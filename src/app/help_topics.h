@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/panel_id.h"
+
 #include <QString>
 
 namespace caption::store {
@@ -16,7 +18,7 @@ struct HelpTopic
 };
 
 // The topic of the "帮助" button: by the panel in front and, on the send panel, the mode.
-HelpTopic panelHelpTopic(int panelId, int sendMode);
+HelpTopic panelHelpTopic(PanelId panel, int sendMode);
 HelpTopic addressBookHelpTopic();
 HelpTopic otherFunctionsHelpTopic();
 

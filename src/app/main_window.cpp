@@ -50,7 +50,7 @@ constexpr int kOtherFunctionsTop = kAddressBookTop + kAddressBookHeight + 400;
 
 struct PanelButton
 {
-    int panel;
+    PanelId panel;
     int left;
     int width;
     const char *name;
@@ -58,24 +58,29 @@ struct PanelButton
 
 // Left to right as the bar shows them.
 constexpr PanelButton kPanelButtons[] = {
-    {MainWindow::PictureMessages, 240, 1800, "Command15"},
-    {MainWindow::Shortcuts, 2160, 1920, "Command_Shortcuts"},
-    {MainWindow::StaticPictures, 4200, 2040, "Command_StaticPictures"},
-    {MainWindow::ScrollParameters, 6360, 1440, "Command_ScrollParameters"},
-    {MainWindow::SendPanel, 7920, 1440, "Command32"},
+    {PanelId::PictureMessages, 240, 1800, "Command15"},
+    {PanelId::Shortcuts, 2160, 1920, "Command_Shortcuts"},
+    {PanelId::StaticPictures, 4200, 2040, "Command_StaticPictures"},
+    {PanelId::ScrollParameters, 6360, 1440, "Command_ScrollParameters"},
+    {PanelId::Send, 7920, 1440, "Command32"},
 };
 
-QString panelCaption(int panel)
+QString panelCaption(PanelId panel)
 {
     static const QStringList captions{
         QStringLiteral("字幕发送界面"), QStringLiteral("设置滚动参数"),
         QStringLiteral("编辑静止图文及台标"), QStringLiteral("编辑组合滚动快捷"),
         QStringLiteral("编辑滚动图文短信")};
-    return captions.at(panel);
+    return captions.at(panelIndex(panel));
 }
 
 // Editor panels: heights in twips, by PanelId.
-constexpr int kPanelHeights[] = {kSendPanelHeight, 2430, 2430, 2630, 2430};
+constexpr int kPanelHeights[kPanelCount] = {kSendPanelHeight, 2430, 2430, 2630, 2430};
+
+constexpr int panelHeight(PanelId panel)
+{
+    return kPanelHeights[panelIndex(panel)];
+}
 
 } // namespace
 
@@ -151,7 +156,7 @@ MainWindow::MainWindow(link::SerialSession &session, base::Dialogs &dialogs, sto
     m_portList->setCurrentIndex(m_session.portListIndex());
     m_baudList->setCurrentIndex(m_session.baudListIndex());
     m_displayItems->setCurrentIndex(0);
-    showPanel(SendPanel);
+    showPanel(PanelId::Send);
     widgets::setReadingTabOrder(this);
 }
 
@@ -218,17 +223,17 @@ void MainWindow::buildWorkArea()
 {
     m_sendPanel = new publish::SendPanel(m_session, m_dialogs, m_paths, this);
     m_sendPanel->setGeometry(
-        base::twipsRect(kWorkLeft, kSendPanelTop, kWorkWidth, kPanelHeights[SendPanel]));
+        base::twipsRect(kWorkLeft, kSendPanelTop, kWorkWidth, panelHeight(PanelId::Send)));
     m_sendPanel->setAddressingSource([this] { return addressingChoice(); });
     m_panels.append(m_sendPanel);
     m_scrollParams = new settings::ScrollParamsPanel(m_session, m_dialogs, m_paths, this);
     m_scrollParams->setGeometry(
-        base::twipsRect(kWorkLeft, kEditorTop, kWorkWidth, kPanelHeights[ScrollParameters]));
+        base::twipsRect(kWorkLeft, kEditorTop, kWorkWidth, panelHeight(PanelId::ScrollParameters)));
     m_scrollParams->setAddressingSource([this] { return addressingChoice(); });
     m_panels.append(m_scrollParams);
     m_staticPictures = new publish::StaticPicturePanel(m_session, m_dialogs, m_paths, this);
     m_staticPictures->setGeometry(
-        base::twipsRect(kWorkLeft, kEditorTop, kWorkWidth, kPanelHeights[StaticPictures]));
+        base::twipsRect(kWorkLeft, kEditorTop, kWorkWidth, panelHeight(PanelId::StaticPictures)));
     m_staticPictures->setAddressingSource([this] { return addressingChoice(); });
     connect(m_staticPictures, &publish::StaticPicturePanel::recorded, this,
             [this](const store::SlotList &list) {
@@ -237,7 +242,7 @@ void MainWindow::buildWorkArea()
     m_panels.append(m_staticPictures);
     auto *shortcuts = new publish::ShortcutPanel(m_session, m_dialogs, m_paths, this);
     shortcuts->setGeometry(
-        base::twipsRect(kWorkLeft, kEditorTop, kWorkWidth, kPanelHeights[Shortcuts]));
+        base::twipsRect(kWorkLeft, kEditorTop, kWorkWidth, panelHeight(PanelId::Shortcuts)));
     shortcuts->setAddressingSource([this] { return addressingChoice(); });
     connect(shortcuts, &publish::ShortcutPanel::recorded, this,
             [this](const store::SlotList &list) {
@@ -246,7 +251,7 @@ void MainWindow::buildWorkArea()
     m_panels.append(shortcuts);
     m_pictureMessages = new publish::PictureMessagePanel(m_session, m_dialogs, m_paths, this);
     m_pictureMessages->setGeometry(
-        base::twipsRect(kWorkLeft, kEditorTop, kWorkWidth, kPanelHeights[PictureMessages]));
+        base::twipsRect(kWorkLeft, kEditorTop, kWorkWidth, panelHeight(PanelId::PictureMessages)));
     m_pictureMessages->setAddressingSource([this] { return addressingChoice(); });
     connect(m_pictureMessages, &publish::PictureMessagePanel::recorded, this,
             [this](int mode, const store::SlotList &list) {
@@ -255,9 +260,9 @@ void MainWindow::buildWorkArea()
     m_panels.append(m_pictureMessages);
 }
 
-void MainWindow::showPanel(int panel)
+void MainWindow::showPanel(PanelId panel)
 {
-    if (panel < SendPanel || panel > PictureMessages)
+    if (panelIndex(panel) < 0 || panelIndex(panel) >= kPanelCount)
         return;
     for (QPushButton *button : m_panelButtons)
         button->setEnabled(true);
@@ -266,18 +271,18 @@ void MainWindow::showPanel(int panel)
             m_panelButtons.at(i)->setEnabled(false);
     }
     m_panelId = panel;
-    for (int p = SendPanel; p <= PictureMessages; ++p)
-        m_panels.at(p)->setVisible(p == panel);
-    if (panel == SendPanel)
+    for (int p = 0; p < kPanelCount; ++p)
+        m_panels.at(p)->setVisible(p == panelIndex(panel));
+    if (panel == PanelId::Send)
         m_sendPanel->applySendMode(m_sendPanel->sendMode());
-    if (panel == ScrollParameters)
+    if (panel == PanelId::ScrollParameters)
         m_scrollParams->loadScrollParams();
-    if (panel == PictureMessages)
+    if (panel == PanelId::PictureMessages)
         m_pictureMessages->open();
-    if (panel == StaticPictures)
+    if (panel == PanelId::StaticPictures)
         m_staticPictures->open();
     // A panel laid out by a layout has its places only once shown.
-    QWidget *shown = m_panels.at(panel);
+    QWidget *shown = m_panels.at(panelIndex(panel));
     if (shown->layout())
         shown->layout()->activate();
     widgets::setReadingTabOrder(shown);

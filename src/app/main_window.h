@@ -1,6 +1,7 @@
 #pragma once
 
 #include "admin/address_book.h"
+#include "app/panel_id.h"
 #include "app/startup_files.h"
 #include "link/addressing.h"
 #include "store/app_paths.h"
@@ -58,15 +59,14 @@ public:
     ~MainWindow() override;
 
     static const QString &caption();
-    enum PanelId { SendPanel = 0, ScrollParameters, StaticPictures, Shortcuts, PictureMessages };
 
     // Runs once when the program starts, behind the welcome window.
     void startUp();
     // Saves the send mode and closes every window.
     void shutDown();
 
-    void showPanel(int panel);
-    int panelId() const { return m_panelId; }
+    void showPanel(PanelId panel);
+    PanelId panelId() const { return m_panelId; }
     void toggleOtherFunctions();
     bool otherFunctionsShown() const { return m_otherFunctionsShown; }
     int sendMode() const;
@@ -128,7 +128,7 @@ private:
     store::AppPaths m_paths;
     admin::AddressBook m_addressBook;
 
-    int m_panelId = SendPanel;
+    PanelId m_panelId = PanelId::Send;
     bool m_otherFunctionsShown = false;
     DeviceModel m_model = DeviceModel::VX48;
     QStringList m_fontFamilies;

@@ -61,12 +61,12 @@ void MainWindow::refreshDotPreview()
     if (!m_dotPreview || !m_dotPreview->isVisible())
         return;
     const qint32 rate = m_session.baudRate();
-    if (m_panelId == StaticPictures) {
+    if (m_panelId == PanelId::StaticPictures) {
         m_dotPreview->showPreview(m_staticPictures->preview(), rate);
-    } else if (m_panelId == PictureMessages) {
+    } else if (m_panelId == PanelId::PictureMessages) {
         m_dotPreview->showPreview(m_pictureMessages->preview(), rate);
     } else if (const auto sendPreview =
-                   m_panelId == SendPanel ? m_sendPanel->preview() : std::nullopt) {
+                   m_panelId == PanelId::Send ? m_sendPanel->preview() : std::nullopt) {
         m_dotPreview->showPreview(*sendPreview, rate);
     } else {
         m_dotPreview->showNothing(QStringLiteral("点阵预览用于“编辑静止图文及台标”、“编辑滚动图文短"

@@ -63,7 +63,7 @@ void MainWindow::startUp()
     // collapsed, the send panel in front.
     m_otherFunctionsShown = false;
     m_otherFunctions->setExpanded(false);
-    showPanel(SendPanel);
+    showPanel(PanelId::Send);
 
     // 4. First choices of the panel lists; the address field.
     setSendMode(0);

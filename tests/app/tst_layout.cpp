@@ -201,7 +201,7 @@ void LayoutTest::mainWindow()
     app::MainWindow window(*line.session, line.dialogs, line.paths);
     window.startUp();
     window.setSendMode(mode);
-    window.showPanel(panel);
+    window.showPanel(app::PanelId(panel));
     if (expanded)
         window.toggleOtherFunctions();
     QCoreApplication::processEvents();

@@ -225,7 +225,7 @@ void MainWindowTest::panelSwitching()
     c.window.startUp();
     QVERIFY(!c.child<QPushButton>("Command32")->isEnabled());
     QTest::mouseClick(c.child<QPushButton>("Command_Shortcuts"), Qt::LeftButton);
-    QCOMPARE(c.window.panelId(), int(app::MainWindow::Shortcuts));
+    QCOMPARE(c.window.panelId(), app::PanelId::Shortcuts);
     QVERIFY(!c.child<QPushButton>("Command_Shortcuts")->isEnabled());
     QVERIFY(c.child<QPushButton>("Command32")->isEnabled());
     QVERIFY(!c.child<QGroupBox>("SendPanel")->isVisible());
@@ -234,7 +234,7 @@ void MainWindowTest::panelSwitching()
     QCOMPARE(shortcuts->geometry(), QRect(8, 84, 617, 175)); // top 1260, height 2630 twips
     QCOMPARE(shortcuts->title(), QStringLiteral("编辑组合滚动快捷"));
     QTest::mouseClick(c.child<QPushButton>("Command32"), Qt::LeftButton);
-    QCOMPARE(c.window.panelId(), int(app::MainWindow::SendPanel));
+    QCOMPARE(c.window.panelId(), app::PanelId::Send);
     QVERIFY(c.child<QGroupBox>("SendPanel")->isVisible());
 }
 
@@ -599,7 +599,7 @@ void MainWindowTest::helpViewer()
     QVERIFY(store::writeText(help.filePath("edit_zhkj_readme.txt"), "组合\r\n快捷\r\n"));
     Console c(test::LineFixture::defaultOptions(), help.path());
     c.window.startUp();
-    c.window.showPanel(app::MainWindow::Shortcuts);
+    c.window.showPanel(app::PanelId::Shortcuts);
     c.child<QPushButton>("HelpButton")->click();
     app::SecondaryWindow *viewer = c.window.secondaryWindow();
     QCOMPARE(viewer->windowTitle(), QStringLiteral("使用帮助---编辑组合滚动快捷"));
@@ -638,7 +638,7 @@ void MainWindowTest::storedShortcutListedAtOnce()
     QVERIFY(c.line.started);
     c.window.startUp();
     c.window.setSendMode(4);
-    c.window.showPanel(app::MainWindow::Shortcuts);
+    c.window.showPanel(app::PanelId::Shortcuts);
     auto *shortcuts = c.child<QWidget>("Panel3");
     shortcuts->findChild<QPlainTextEdit *>("Text15")->setPlainText(
         "今晚八点新闻联播，敬请收看本台精彩节目");

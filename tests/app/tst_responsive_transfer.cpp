@@ -31,7 +31,7 @@ void ResponsiveTransferTest::windowRunsWhileAPictureLeaves()
     QVERIFY(line.started);
     app::MainWindow window(*line.session, line.dialogs, line.paths);
     window.startUp();
-    window.showPanel(app::MainWindow::StaticPictures);
+    window.showPanel(app::PanelId::StaticPictures);
     line.session->setSettings(link::SerialSession::settingsFor(57600));
     line.dialogs.clear();
 
