@@ -191,7 +191,7 @@ int main(int argc, char *argv[])
     if (options.logPath.isEmpty()) {
         QObject::connect(
             &line, &sim::VirtualLine::frameApplied, &line,
-            [&out](const sim::Frame &, const QString &text) { out << text << Qt::endl; });
+            [&out](const link::Frame &, const QString &text) { out << text << Qt::endl; });
     }
 
     return QCoreApplication::exec();

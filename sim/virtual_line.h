@@ -1,7 +1,7 @@
 #pragma once
 
+#include "link/frame_reader.h"
 #include "sim/device_model.h"
-#include "sim/frame_splitter.h"
 #include "sim/reply_fault.h"
 
 #include <QElapsedTimer>
@@ -71,7 +71,7 @@ public:
     void hangUp();
 
 signals:
-    void frameApplied(const caption::sim::Frame &frame, const QString &logLine);
+    void frameApplied(const caption::link::Frame &frame, const QString &logLine);
     // The bytes of a frame that was still incomplete when the line fell silent.
     void frameCut(const QByteArray &bytes, const QString &logLine);
     void lineDropped();
@@ -90,14 +90,14 @@ private:
     qint64 readAvailable(qint64 maximum);
     void onSettingsChanged();
     void handleBytes(const QByteArray &bytes, qint32 rate);
-    void handleFrame(const Frame &frame);
+    void handleFrame(const link::Frame &frame);
     void writeToLine(const QByteArray &bytes);
     void hangUpAtCount();
     void dropLine();
 
     LineOptions m_options;
     QList<VirtualDevice> m_devices;
-    FrameSplitter m_splitter;
+    link::FrameSplitter m_splitter;
     qint32 m_splitterRate = 0;
     int m_master = -1;
     int m_slave = -1;

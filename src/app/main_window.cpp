@@ -138,6 +138,8 @@ MainWindow::MainWindow(link::SerialSession &session, base::Dialogs &dialogs, sto
     connect(m_baudList, &widgets::PopupList::chosen, this, &MainWindow::chooseBaud);
     connect(m_displayItems, &widgets::PopupList::chosen, this, &MainWindow::chooseDisplayItems);
     showPortStatus(m_session.portStatusText());
+    setUpWireLog();
+    setUpDotPreview();
 
     auto *progress = new TransferProgressView(this);
     connect(&m_session, &link::SerialSession::transferProgress, progress,
@@ -285,6 +287,7 @@ void MainWindow::showPanel(PanelId panel)
     if (shown->layout())
         shown->layout()->activate();
     widgets::setReadingTabOrder(shown);
+    refreshDotPreview();
 }
 
 void MainWindow::toggleOtherFunctions()

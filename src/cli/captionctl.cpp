@@ -17,6 +17,7 @@
 #include "link/port_target.h"
 #include "link/serial_session.h"
 #include "link/target_line.h"
+#include "link/wire_log.h"
 #include "publish/auto_close.h"
 #include "publish/send_dispatch.h"
 #include "store/app_paths.h"
@@ -24,6 +25,7 @@
 #include "store/text_files.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QIODevice>
@@ -72,11 +74,11 @@ public:
             QCommandLineParser::ParseAsPositionalArguments);
         m_global.addOptions({option("port", "port"), option("baud", "rate"), option("to", "target"),
                              option("data-dir", "dir"), option("yes"), option("dry-run"),
-                             QCommandLineOption(QStringList{"h", "help"})});
+                             option("log", "file"), QCommandLineOption(QStringList{"h", "help"})});
         if (!m_global.parse(QStringList{QStringLiteral("captionctl")} + global))
             throw UsageError{m_global.errorText()};
         // An empty value would quietly mean the default port, rate or folder.
-        for (const char *name : {"port", "baud", "data-dir"}) {
+        for (const char *name : {"port", "baud", "data-dir", "log"}) {
             if (m_global.isSet(name) && m_global.value(name).isEmpty())
                 throw UsageError{QStringLiteral("--%1 must not be empty").arg(name)};
         }
@@ -104,6 +106,14 @@ public:
             return Exit::Sent;
         }
         setUp();
+        const int exit = runCommand();
+        finishWireLog();
+        return exit;
+    }
+
+private:
+    int runCommand()
+    {
         if (isExtraCommand(m_command))
             return runExtraCommand(m_command, {*m_session, *m_dialogs, m_out, m_parser,
                                                m_addressing, *m_paths, m_dryRun});
@@ -113,7 +123,31 @@ public:
         return m_session->lastCommError() != 0 ? Exit::PortError : Exit::Refused;
     }
 
-private:
+    // --log FILE: the console's wire log lines appended to the file. A file that cannot be
+    // written is said once and stops nothing.
+    void startWireLog()
+    {
+        if (!m_global.isSet("log"))
+            return;
+        m_wireLog = std::make_unique<link::WireLog>();
+        m_wireLog->attach(*m_session);
+        m_wireLog->setFile(link::WireLogFile{m_global.value("log")});
+        QObject::connect(m_wireLog.get(), &link::WireLog::fileFailed, [this](const QString &why) {
+            m_err << QStringLiteral("captionctl: 通信记录无法写入 / the wire log cannot be "
+                                    "written: %1")
+                         .arg(why)
+                  << Qt::endl;
+        });
+    }
+
+    void finishWireLog()
+    {
+        if (!m_wireLog)
+            return;
+        m_wireLog->flush();
+        QCoreApplication::sendPostedEvents(m_wireLog.get());
+    }
+
     void addCommandOptions()
     {
         const auto add = [this](std::initializer_list<QCommandLineOption> options) {
@@ -188,6 +222,7 @@ private:
                 [this](const QByteArray &bytes) { m_out << link::hexBytes(bytes) << Qt::endl; });
         }
         m_addressing = addressing(m_global.isSet("to") ? m_global.value("to") : "broadcast");
+        startWireLog();
     }
 
     link::AddressingChoice addressing(const QString &to)
@@ -371,6 +406,7 @@ private:
     std::unique_ptr<StreamDialogs> m_dialogs;
     std::unique_ptr<link::SerialLine> m_line;
     std::unique_ptr<link::SerialSession> m_session;
+    std::unique_ptr<link::WireLog> m_wireLog;
     link::AddressingChoice m_addressing;
 };
 

@@ -13,7 +13,7 @@ QString toolHelp()
 
 SYNOPSIS
     captionctl [--port COMn|PATH|URL] [--baud RATE] [--to broadcast|ADDR|queue:A,B,…|book]
-               [--data-dir DIR] [--yes] [--dry-run] COMMAND [options] [ARGS]
+               [--data-dir DIR] [--yes] [--dry-run] [--log FILE] COMMAND [options] [ARGS]
 
 DESCRIPTION
     发送与控制台完全相同的帧：同样的检查、同样的提示、同样的记录。
@@ -43,6 +43,11 @@ GLOBAL OPTIONS
     --dry-run          不打开串口，每次写入打印一行十六进制；不写记录，不等待。
                        Opens no port; prints each write as one line of hex bytes;
                        writes no records and takes no pauses.
+    --log FILE         通信记录：每次写入与应答追加一行（时间、串口、波特率、方向、
+                       十六进制字节、帧的解读）；无法写入时提示一次，不影响发送。
+                       The wire log: one line per write and reply (time, port, rate,
+                       direction, hex bytes, what the frame says) appended to FILE; a
+                       file that cannot be written is said once and stops nothing.
     -h, --help         本说明；COMMAND --help 为命令说明 / this page; COMMAND --help.
     --version          版本 / the version (alone, before any other argument).
 

@@ -199,13 +199,17 @@ QString SerialSession::readReplyHex(int n, int limitMs)
         const qint64 left = limitMs - sinceLastByte.elapsed();
         if (left < 0) {
             m_line.discardInput();
+            emit replyMissing(n);
             return failed;
         }
-        if (m_line.waitForInput(int(left) + 1) != PortError::None)
+        if (m_line.waitForInput(int(left) + 1) != PortError::None) {
+            emit replyMissing(n);
             return failed;
+        }
     }
     const QByteArray reply = m_line.readAll().left(n);
     m_line.discardInput();
+    emit replied(reply);
     return QString::fromLatin1(reply.toHex().toUpper());
 }
 

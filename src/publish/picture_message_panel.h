@@ -1,5 +1,7 @@
 #pragma once
 
+#include "convert/rasteriser.h"
+
 #include "link/addressing.h"
 #include "store/slot_records.h"
 
@@ -23,6 +25,8 @@ class AppPaths;
 
 namespace caption::publish {
 
+struct DotPreview;
+
 // "编辑滚动图文短信": text or a picture file downloaded as a picture message.
 class PictureMessagePanel : public QGroupBox
 {
@@ -41,6 +45,8 @@ public:
     void open();
     void downloadText();
     void downloadPicture();
+    // The dots "下载字符" would send for the fields as they are now; nothing is sent.
+    DotPreview preview() const;
 
 signals:
     // A slot was recorded: the send mode that lists it (2 large, 3 small) and the list.
@@ -48,6 +54,7 @@ signals:
 
 private:
     int size() const;
+    convert::StripStyle stripStyle() const;
 
     link::SerialSession &m_session;
     base::Dialogs &m_dialogs;

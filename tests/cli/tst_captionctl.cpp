@@ -97,7 +97,7 @@ void CaptionctlTest::sameFramesThroughTheDevice()
     // The device splits by command, not by write: compare the stream.
     QTRY_COMPARE(joined([&] {
                      QList<QByteArray> received;
-                     for (const sim::Frame &frame : f.line->frames())
+                     for (const link::Frame &frame : f.line->frames())
                          received << frame.bytes;
                      return received;
                  }()),
