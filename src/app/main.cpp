@@ -1,8 +1,8 @@
 #include "app/console_look.h"
 #include "app/main_window.h"
 #include "app/widget_dialogs.h"
-#include "link/target_line.h"
 #include "link/serial_session.h"
+#include "link/target_line.h"
 #include "store/app_paths.h"
 
 #include <QApplication>
