@@ -238,7 +238,8 @@ void MainWindow::buildWorkArea()
     m_staticPictures->setAddressingSource([this] { return addressingChoice(); });
     connect(m_staticPictures, &publish::StaticPicturePanel::recorded, this,
             [this](const store::SlotList &list) {
-                m_sendPanel->showRecordedList(5, list.listText, list.lines);
+                m_sendPanel->showRecordedList(publish::SendMode::StoredPicture, list.listText,
+                                              list.lines);
             });
     m_panels.append(m_staticPictures);
     auto *shortcuts = new publish::ShortcutPanel(m_session, m_dialogs, m_paths, this);
@@ -247,7 +248,8 @@ void MainWindow::buildWorkArea()
     shortcuts->setAddressingSource([this] { return addressingChoice(); });
     connect(shortcuts, &publish::ShortcutPanel::recorded, this,
             [this](const store::SlotList &list) {
-                m_sendPanel->showRecordedList(4, list.listText, list.lines);
+                m_sendPanel->showRecordedList(publish::SendMode::ScrollShortcut, list.listText,
+                                              list.lines);
             });
     m_panels.append(shortcuts);
     m_pictureMessages = new publish::PictureMessagePanel(m_session, m_dialogs, m_paths, this);
@@ -255,7 +257,7 @@ void MainWindow::buildWorkArea()
         base::twipsRect(kWorkLeft, kEditorTop, kWorkWidth, panelHeight(PanelId::PictureMessages)));
     m_pictureMessages->setAddressingSource([this] { return addressingChoice(); });
     connect(m_pictureMessages, &publish::PictureMessagePanel::recorded, this,
-            [this](int mode, const store::SlotList &list) {
+            [this](publish::SendMode mode, const store::SlotList &list) {
                 m_sendPanel->showRecordedList(mode, list.listText, list.lines);
             });
     m_panels.append(m_pictureMessages);

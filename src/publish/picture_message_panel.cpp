@@ -117,6 +117,11 @@ int PictureMessagePanel::size() const
     return m_size->currentIndex() == 1 ? 1 : 0;
 }
 
+SendMode PictureMessagePanel::listingMode() const
+{
+    return size() == 0 ? SendMode::ScrollLargeMessage : SendMode::ScrollSmallMessage;
+}
+
 void PictureMessagePanel::downloadText()
 {
     link::OperationGuard guard(m_session);
@@ -132,7 +137,7 @@ void PictureMessagePanel::downloadText()
     if (result.fitted)
         m_lastDownloaded = m_text->toPlainText();
     if (result.recorded)
-        emit recorded(size() == 0 ? 2 : 3, *result.recorded);
+        emit recorded(listingMode(), *result.recorded);
 }
 
 convert::StripStyle PictureMessagePanel::stripStyle() const
@@ -161,7 +166,7 @@ void PictureMessagePanel::downloadPicture()
         m_session, m_dialogs, m_paths, m_addressing ? m_addressing() : link::AddressingChoice{},
         {size(), m_slot->currentIndex() + 1, m_show->isChecked()});
     if (list)
-        emit recorded(size() == 0 ? 2 : 3, *list);
+        emit recorded(listingMode(), *list);
 }
 
 } // namespace caption::publish

@@ -3,6 +3,7 @@
 #include "convert/rasteriser.h"
 
 #include "link/addressing.h"
+#include "publish/send_modes.h"
 #include "store/slot_records.h"
 
 #include <QGroupBox>
@@ -49,12 +50,14 @@ public:
     DotPreview preview() const;
 
 signals:
-    // A slot was recorded: the send mode that lists it (2 large, 3 small) and the list.
-    void recorded(int listingMode, const caption::store::SlotList &list);
+    // A slot was recorded: the send mode that lists it and the list.
+    void recorded(caption::publish::SendMode listingMode, const caption::store::SlotList &list);
 
 private:
     int size() const;
     convert::StripStyle stripStyle() const;
+    // The send mode that lists this size's slots.
+    SendMode listingMode() const;
 
     link::SerialSession &m_session;
     base::Dialogs &m_dialogs;

@@ -11,6 +11,8 @@
 #include "publish/static_text.h"
 #include "store/slot_records.h"
 
+#include <array>
+
 namespace caption::publish {
 
 using namespace link;
@@ -40,33 +42,6 @@ void sendAutoClose(SerialSession &session, const AddressTarget &target, int seco
     }
 }
 
-SendResult sendScrolling(const OperationContext &context, const AddressingChoice &addressing,
-                         const SendFields &f)
-{
-    SerialSession &session = context.session;
-    base::Dialogs &dialogs = context.dialogs;
-    if (scrollCharacterCount(f.composeText) > kMaxScrollCharacters) {
-        dialogs.showMessage(
-            QStringLiteral("超出范围，最多能发送%1个字符").arg(kMaxScrollCharacters), kErrorTitle,
-            base::MessageIcon::Error);
-        return {};
-    }
-    const std::optional<AddressTarget> target = resolveAddressTarget(addressing, dialogs);
-    if (!target)
-        return {};
-    if (!session.sendWrites(
-            scrollTextWrites(*target, f.composeText, f.button == 1, modeNumber(f.mode), f.powerOn)))
-        return {};
-    SendResult result;
-    result.sent = true;
-    result.rememberedText = f.composeText;
-    result.recordFailed = recordFailed(context, f.mode, f.composeText);
-    const int seconds = secondsValue(f.secondsText);
-    if (seconds >= 1)
-        sendAutoClose(session, *target, seconds, true, result);
-    return result;
-}
-
 // The static modes' number fields through the panel's own checks, empty ones refused too.
 // Nothing is sent for a refusal.
 bool checkStaticFields(base::Dialogs &dialogs, const SendFields &f, StaticTextParams &params,
@@ -90,6 +65,132 @@ bool checkStaticFields(base::Dialogs &dialogs, const SendFields &f, StaticTextPa
         style.em = *checks.last().value;
     return true;
 }
+
+// One send as it runs: the panel's fields, the checked values and the resolved address.
+struct Send
+{
+    const OperationContext &context;
+    const SendFields &f;
+    StaticTextParams params;
+    convert::BlockStyle style;
+    AddressTarget target;
+    StaticTextCheck staticText;
+    int slotByte = 0;
+    int seconds = 0;
+};
+
+const QString kNoSlot = QStringLiteral("先选择要发送的信息");
+
+bool refuse(const Send &s, const QString &message, const QString &title)
+{
+    s.context.dialogs.showMessage(message, title, base::MessageIcon::Error);
+    return false;
+}
+
+bool noCheck(Send &)
+{
+    return true;
+}
+
+bool checkScrollLength(Send &s)
+{
+    if (scrollCharacterCount(s.f.composeText) <= kMaxScrollCharacters)
+        return true;
+    return refuse(s, QStringLiteral("超出范围，最多能发送%1个字符").arg(kMaxScrollCharacters),
+                  kErrorTitle);
+}
+
+bool checkSlotChosen(Send &s)
+{
+    return !s.f.slotText.isEmpty() || refuse(s, kNoSlot, base::emptyTitle());
+}
+
+bool checkStatic(Send &s)
+{
+    return checkStaticFields(s.context.dialogs, s.f, s.params, s.style);
+}
+
+// Static text is checked before the port is touched.
+bool checkText(Send &s)
+{
+    s.staticText = checkStaticText(s.f.composeText, modeNumber(s.f.mode), s.params.lineSpacing);
+    return s.staticText.refusal.isEmpty() || refuse(s, s.staticText.refusal, base::emptyTitle());
+}
+
+bool writeAll(const Send &s, const QList<QByteArray> &writes)
+{
+    return s.context.session.sendWrites(writes);
+}
+
+bool writeScroll(Send &s)
+{
+    return writeAll(s, scrollTextWrites(s.target, s.f.composeText, s.f.button == 1,
+                                        modeNumber(s.f.mode), s.f.powerOn));
+}
+
+bool writeStoredMessage(Send &s)
+{
+    return writeAll(
+        s, storedMessageWrites(s.target, modeNumber(s.f.mode) - 2, s.slotByte, s.f.button == 1));
+}
+
+bool writeShortcut(Send &s)
+{
+    return writeAll(s, shortcutWrites(s.target, s.slotByte, s.f.button == 1));
+}
+
+bool writeStoredPicture(Send &s)
+{
+    return writeAll(s,
+                    storedPictureWrites(s.target, s.slotByte, s.f.button == 1, qMax(s.seconds, 0)));
+}
+
+bool writeDrawnText(Send &s)
+{
+    return sendTemporaryText(s.context.session, s.context.dialogs, s.target, s.f.renderLines,
+                             s.style, s.params);
+}
+
+// A picture refused or a dialog cancelled: nothing was shown, so nothing is recorded, saved or
+// closed; an auto-close for a picture never sent would close what is on air.
+bool writePicture(Send &s)
+{
+    return s.context.canPickFiles && sendTemporaryPicture(s.context.session, s.context.dialogs,
+                                                          s.context.paths, s.target, s.params);
+}
+
+bool writeStaticText(Send &s)
+{
+    return writeAll(
+        s, staticTextWrites(s.target, s.staticText.wrapped, modeNumber(s.f.mode), s.params));
+}
+
+// What a sent mode keeps of its text: remembered in the panel and written to its record.
+enum class Keeps { Nothing, Text, TypedText };
+
+// One send mode: its checks before and after the address is resolved, its writes and what it
+// keeps once sent. Every sent mode may end with the auto-close command.
+struct ModeEntry
+{
+    bool (*checkFirst)(Send &);
+    bool (*checkOnAddress)(Send &);
+    bool (*write)(Send &);
+    Keeps keeps;
+    bool savesStaticSettings;
+};
+
+constexpr std::array<ModeEntry, kSendModeCount> kModes{{
+    /* ScrollLarge */ {checkScrollLength, noCheck, writeScroll, Keeps::Text, false},
+    /* ScrollSmall */ {checkScrollLength, noCheck, writeScroll, Keeps::Text, false},
+    /* ScrollLargeMessage */ {noCheck, checkSlotChosen, writeStoredMessage, Keeps::Nothing, false},
+    /* ScrollSmallMessage */ {noCheck, checkSlotChosen, writeStoredMessage, Keeps::Nothing, false},
+    /* ScrollShortcut */ {checkSlotChosen, noCheck, writeShortcut, Keeps::Nothing, false},
+    /* StoredPicture */ {noCheck, checkSlotChosen, writeStoredPicture, Keeps::Nothing, false},
+    /* CustomFont */ {checkStatic, noCheck, writeDrawnText, Keeps::TypedText, true},
+    /* TemporaryPicture */ {checkStatic, noCheck, writePicture, Keeps::Nothing, true},
+    /* StaticLarge */ {checkStatic, checkText, writeStaticText, Keeps::Text, true},
+    /* StaticSmall */ {checkStatic, checkText, writeStaticText, Keeps::Text, true},
+}};
 
 } // namespace
 
@@ -119,89 +220,27 @@ int scrollCharacterCount(const QString &text)
 SendResult dispatchSend(const OperationContext &context, const AddressingChoice &addressing,
                         const SendFields &f)
 {
-    if (f.mode == SendMode::ScrollLarge || f.mode == SendMode::ScrollSmall)
-        return sendScrolling(context, addressing, f);
-    SerialSession &session = context.session;
-    base::Dialogs &dialogs = context.dialogs;
-    const QString noSlot = QStringLiteral("先选择要发送的信息");
-    if (f.mode == SendMode::ScrollShortcut && f.slotText.isEmpty()) {
-        dialogs.showMessage(noSlot, base::emptyTitle(), base::MessageIcon::Error);
+    const ModeEntry &mode = kModes.at(std::size_t(modeNumber(f.mode)));
+    Send s{context, f,  f.staticParams,         f.blockStyle,
+           {},      {}, f.slotText.toInt() - 1, secondsValue(f.secondsText)};
+    if (!mode.checkFirst(s))
         return {};
-    }
-    StaticTextParams staticParams = f.staticParams;
-    convert::BlockStyle blockStyle = f.blockStyle;
-    if (f.mode >= SendMode::CustomFont && !checkStaticFields(dialogs, f, staticParams, blockStyle))
-        return {};
-    const std::optional<AddressTarget> target = resolveAddressTarget(addressing, dialogs);
+    const std::optional<AddressTarget> target = resolveAddressTarget(addressing, context.dialogs);
     if (!target)
         return {};
-    if (callsSlot(f.mode) && f.slotText.isEmpty()) {
-        dialogs.showMessage(noSlot, base::emptyTitle(), base::MessageIcon::Error);
+    s.target = *target;
+    if (!mode.checkOnAddress(s) || !mode.write(s))
         return {};
-    }
-    const int slotByte = f.slotText.toInt() - 1;
 
-    // Static text is checked before the port is touched.
-    StaticTextCheck staticText;
-    if (isStaticText(f.mode)) {
-        staticText = checkStaticText(f.composeText, modeNumber(f.mode), staticParams.lineSpacing);
-        if (!staticText.refusal.isEmpty()) {
-            dialogs.showMessage(staticText.refusal, base::emptyTitle(), base::MessageIcon::Error);
-            return {};
-        }
-    }
-
-    const int seconds = secondsValue(f.secondsText);
     SendResult result;
-    if (f.mode == SendMode::CustomFont || f.mode == SendMode::TemporaryPicture) {
-        const bool sent =
-            drawsText(f.mode)
-                ? sendTemporaryText(session, dialogs, *target, f.renderLines, blockStyle,
-                                    staticParams)
-                : context.canPickFiles &&
-                      sendTemporaryPicture(session, dialogs, context.paths, *target, staticParams);
-        // A picture refused or a dialog cancelled: nothing was shown, so nothing is recorded,
-        // saved or closed; an auto-close for a picture never sent would close what is on air.
-        if (!sent)
-            return {};
-        result.sent = true;
-        result.saveStaticSettings = true;
-        if (drawsText(f.mode) && f.horizontal) {
-            result.rememberedText = f.composeText;
-            result.recordFailed = recordFailed(context, f.mode, f.composeText);
-        }
-        if (seconds >= 1)
-            sendAutoClose(session, *target, seconds, false, result);
-        return result;
-    }
-
-    QList<QByteArray> writes;
-    switch (f.mode) {
-    case SendMode::ScrollLargeMessage:
-    case SendMode::ScrollSmallMessage:
-        writes = storedMessageWrites(*target, modeNumber(f.mode) - 2, slotByte, f.button == 1);
-        break;
-    case SendMode::ScrollShortcut:
-        writes = shortcutWrites(*target, slotByte, f.button == 1);
-        break;
-    case SendMode::StoredPicture:
-        writes = storedPictureWrites(*target, slotByte, f.button == 1, qMax(seconds, 0));
-        break;
-    default:
-        writes = staticTextWrites(*target, staticText.wrapped, modeNumber(f.mode), staticParams);
-        break;
-    }
-    if (!session.sendWrites(writes))
-        return {};
-
     result.sent = true;
-    if (isStaticText(f.mode)) {
+    result.saveStaticSettings = mode.savesStaticSettings;
+    if (mode.keeps == Keeps::Text || (mode.keeps == Keeps::TypedText && f.horizontal)) {
         result.rememberedText = f.composeText;
-        result.saveStaticSettings = true;
         result.recordFailed = recordFailed(context, f.mode, f.composeText);
     }
-    if (seconds >= 1)
-        sendAutoClose(session, *target, seconds, isScrolling(f.mode), result);
+    if (s.seconds >= 1)
+        sendAutoClose(context.session, s.target, s.seconds, isScrolling(f.mode), result);
     return result;
 }
 

@@ -205,7 +205,7 @@ void SendPanel::setStartText(const QString &text)
 {
     m_remembered.clear();
     m_remembered.insert(0, text);
-    if (m_mode == 0)
+    if (m_mode == SendMode::ScrollLarge)
         m_compose->setPlainText(text);
 }
 
@@ -228,7 +228,8 @@ void SendPanel::showList(const QString &listText, const QStringList &lines)
     m_slotLines = lines;
 }
 
-void SendPanel::showRecordedList(int listingMode, const QString &listText, const QStringList &lines)
+void SendPanel::showRecordedList(SendMode listingMode, const QString &listText,
+                                 const QStringList &lines)
 {
     if (m_mode == listingMode)
         showList(listText, lines);
@@ -239,50 +240,56 @@ void SendPanel::applySendMode(int m)
     // Loading a list opens the port: not while another operation holds it.
     if (m < 0 || m >= kSendModeCount || m_session.isBusy())
         return;
-    m_mode = m;
+    m_mode = SendMode(m);
     m_modeList->setCurrentIndex(m);
     m_compose->setPalette(palette());
     m_send->show();
     m_append->show();
-    m_powerOn->setVisible(m <= 1);
-    m_slotNumber->setVisible(m >= 2 && m <= 5);
-    m_slotContent->setVisible(m >= 2 && m <= 5);
+    const bool scrollsText = m_mode <= SendMode::ScrollSmall;
+    m_powerOn->setVisible(scrollsText);
+    m_slotNumber->setVisible(callsSlot(m_mode));
+    m_slotContent->setVisible(callsSlot(m_mode));
 
-    const bool isStatic = m >= 6;
-    m_fontGroup->setVisible(isStatic);
-    m_parameterGroup->setVisible(isStatic);
-    m_compose->setGeometry(isStatic ? place(240, 1560, 4100, 1050) : place(240, 1560, 6855, 1800));
-    m_compose->setEnabled(m != 7);
-    m_send->setText(m == 7 ? QStringLiteral("传送图片") : QStringLiteral("刷新发送"));
-    m_bold->setVisible(m == 6);
-    m_horizontal->setVisible(m == 6);
-    m_vertical->setVisible(m == 6);
-    const bool drawsText = m == 6;
-    m_font->setEnabled(drawsText);
-    m_dotSize->setEnabled(drawsText);
-    m_verticalAdjust->setEnabled(drawsText);
-    m_extraHeight->setEnabled(drawsText);
-    m_lineSpacing->setEnabled(m != 7);
+    // The static fields belong to the modes that send their text or picture now: 6-9.
+    const bool staticFields = m_mode >= SendMode::CustomFont;
+    m_fontGroup->setVisible(staticFields);
+    m_parameterGroup->setVisible(staticFields);
+    m_compose->setGeometry(staticFields ? place(240, 1560, 4100, 1050)
+                                        : place(240, 1560, 6855, 1800));
+    const bool picture = m_mode == SendMode::TemporaryPicture;
+    m_compose->setEnabled(!picture);
+    m_send->setText(picture ? QStringLiteral("传送图片") : QStringLiteral("刷新发送"));
+    const bool drawn = drawsText(m_mode);
+    m_bold->setVisible(drawn);
+    m_horizontal->setVisible(drawn);
+    m_vertical->setVisible(drawn);
+    m_font->setEnabled(drawn);
+    m_dotSize->setEnabled(drawn);
+    m_verticalAdjust->setEnabled(drawn);
+    m_extraHeight->setEnabled(drawn);
+    m_lineSpacing->setEnabled(!picture);
     m_modeList->close();
 
     // List lines must not wrap: each slot is one displayed line.
-    m_compose->setLineWrapMode(m >= 2 && m <= 5 ? QPlainTextEdit::NoWrap
-                                                : QPlainTextEdit::WidgetWidth);
-    m_compose->setReadOnly(m >= 2 && m <= 5);
-    m_append->setText(m == 4 || m == 5 ? QStringLiteral("设为开机") : QStringLiteral("追加"));
-    m_append->setVisible(m <= 5);
+    m_compose->setLineWrapMode(callsSlot(m_mode) ? QPlainTextEdit::NoWrap
+                                                 : QPlainTextEdit::WidgetWidth);
+    m_compose->setReadOnly(callsSlot(m_mode));
+    const bool setsPowerOn =
+        m_mode == SendMode::ScrollShortcut || m_mode == SendMode::StoredPicture;
+    m_append->setText(setsPowerOn ? QStringLiteral("设为开机") : QStringLiteral("追加"));
+    m_append->setVisible(m_mode <= SendMode::StoredPicture);
 
-    switch (m) {
-    case 0:
-    case 1:
-    case 6:
-    case 8:
-    case 9:
+    switch (m_mode) {
+    case SendMode::ScrollLarge:
+    case SendMode::ScrollSmall:
+    case SendMode::CustomFont:
+    case SendMode::StaticLarge:
+    case SendMode::StaticSmall:
         loadRememberedText(m);
         break;
-    case 2:
-    case 3:
-    case 4: {
+    case SendMode::ScrollLargeMessage:
+    case SendMode::ScrollSmallMessage:
+    case SendMode::ScrollShortcut: {
         const link::AddressingChoice addressing =
             m_addressing ? m_addressing() : link::AddressingChoice{};
         if (link::checkAddressField(addressing.addressField).value == 255) {
@@ -291,8 +298,9 @@ void SendPanel::applySendMode(int m)
             break;
         }
         m_session.runOnOpenPort([&] {
-            const store::SlotRecordFile &kind = m == 2   ? store::kLargeMessages
-                                                : m == 3 ? store::kSmallMessages
+            const store::SlotRecordFile &kind =
+                m_mode == SendMode::ScrollLargeMessage   ? store::kLargeMessages
+                : m_mode == SendMode::ScrollSmallMessage ? store::kSmallMessages
                                                          : store::kShortcuts;
             const store::SlotList records = store::loadSlotList(m_paths, kind);
             showList(records.listText, records.lines);
@@ -300,19 +308,19 @@ void SendPanel::applySendMode(int m)
         });
         break;
     }
-    case 5: {
+    case SendMode::StoredPicture: {
         const store::SlotList pictures = store::loadSlotList(m_paths, store::kStaticPictures);
         showList(pictures.listText, pictures.lines);
         break;
     }
-    default:
+    case SendMode::TemporaryPicture:
         break;
     }
-    if (m == 6)
+    if (drawn)
         m_verticalEntry.remember(composeText());
 
     setTitle(QStringLiteral("当前发送模式 >> ") + sendModeNames().at(m));
-    if (isStatic)
+    if (staticFields)
         setStaticSettings(loadStaticSettings(m_paths, m, staticSettings(), m_font->count()));
     placeSendButtons();
     widgets::setReadingTabOrder(this);
@@ -321,7 +329,7 @@ void SendPanel::applySendMode(int m)
 void SendPanel::placeSendButtons()
 {
     // Taller buttons where no power-on box stands above them; below the slot fields.
-    if (m_mode >= 2) {
+    if (m_mode > SendMode::ScrollSmall) {
         m_append->setGeometry(place(7200, 2790, 1000, 600));
         m_send->setGeometry(place(8300, 2790, 1000, 600));
         return;
@@ -368,7 +376,7 @@ void SendPanel::dispatchSend(int button)
     if (!guard.acquired())
         return;
     SendFields fields;
-    fields.mode = SendMode(m_mode);
+    fields.mode = m_mode;
     fields.button = button;
     fields.composeText = composeText();
     fields.powerOn = m_powerOn->isChecked();
@@ -380,7 +388,7 @@ void SendPanel::dispatchSend(int button)
     fields.staticParams.brightness = m_brightness->currentIndex();
     fields.positionText = m_verticalPosition->text();
     fields.dotSizeText = m_dotSize->text();
-    if (m_mode == 6) {
+    if (drawsText(m_mode)) {
         // Drawn as the box shows it, its lines split at 10000 twips.
         fields.renderLines =
             convert::boxLines(fields.composeText, m_compose->font(), base::px(10000));
@@ -395,9 +403,9 @@ void SendPanel::dispatchSend(int button)
         publish::dispatchSend({m_session, m_dialogs, m_paths},
                               m_addressing ? m_addressing() : link::AddressingChoice{}, fields);
     if (result.rememberedText)
-        m_remembered.insert(m_mode, *result.rememberedText);
+        m_remembered.insert(modeNumber(m_mode), *result.rememberedText);
     if (result.saveStaticSettings)
-        (void)saveStaticSettings(m_paths, m_mode, staticSettings());
+        (void)saveStaticSettings(m_paths, modeNumber(m_mode), staticSettings());
     if (result.countdownSeconds >= 1) {
         QPalette red = m_seconds->palette();
         red.setColor(QPalette::Base, kCountdownBackground);
@@ -445,14 +453,14 @@ void SendPanel::chooseLayout(bool vertical)
 
 void SendPanel::selectSlotLine()
 {
-    if (m_mode < 2)
+    if (m_mode <= SendMode::ScrollSmall)
         return;
     const QTextBlock block = m_compose->textCursor().block();
     const int line = block.blockNumber() + 1;
     m_slotNumber->setText(QString::number(line));
-    if (m_mode <= 5 && line <= m_slotLines.size())
+    if (m_mode <= SendMode::StoredPicture && line <= m_slotLines.size())
         m_slotContent->setText(m_slotLines.at(line - 1).mid(5));
-    if (m_mode <= 5) {
+    if (m_mode <= SendMode::StoredPicture) {
         QTextCursor whole(block);
         whole.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
         m_compose->setTextCursor(whole);

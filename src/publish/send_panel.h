@@ -3,6 +3,7 @@
 #include "convert/text_layout.h"
 #include "link/addressing.h"
 #include "publish/auto_close.h"
+#include "publish/send_modes.h"
 #include "publish/static_settings.h"
 
 #include <QGroupBox>
@@ -52,7 +53,7 @@ public:
     void setFontFamilies(const QStringList &families);
 
     void applySendMode(int mode);
-    int sendMode() const { return m_mode; }
+    int sendMode() const { return modeNumber(m_mode); }
     // Send mode 6: the dots "刷新发送" would send for the fields as they are now; nothing
     // otherwise. Nothing is sent.
     std::optional<DotPreview> preview() const;
@@ -64,7 +65,7 @@ public:
     void setStartText(const QString &text);
 
     // A slot of the kind a mode lists was recorded: that mode shows the new list at once.
-    void showRecordedList(int listingMode, const QString &listText, const QStringList &lines);
+    void showRecordedList(SendMode listingMode, const QString &listText, const QStringList &lines);
 
     StaticSettings staticSettings() const;
     void setStaticSettings(const StaticSettings &settings);
@@ -85,7 +86,7 @@ private:
     base::Dialogs &m_dialogs;
     const store::AppPaths &m_paths;
     std::function<link::AddressingChoice()> m_addressing;
-    int m_mode = 0;
+    SendMode m_mode = SendMode::ScrollLarge;
     QHash<int, QString> m_remembered;
     QStringList m_slotLines;
     AutoCloseCountdown m_countdown;

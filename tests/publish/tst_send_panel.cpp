@@ -80,6 +80,7 @@ private slots:
     void countdown();
     void storedCalls();
     void slotContentSkipsPrefix();
+    void missingSlotChoice_data();
     void missingSlotChoice();
     void listModesRefuse255_data();
     void listModesRefuse255();
@@ -216,19 +217,35 @@ void SendPanelTest::slotContentSkipsPrefix()
              p.compose()->document()->findBlockByNumber(1).text());
 }
 
+void SendPanelTest::missingSlotChoice_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("withoutAddress");
+    const QString noAddress =
+        QStringLiteral("你选择了“按地址队列”发送方式，但尚未编辑设备地址，或没有选择对象地址！");
+    QTest::newRow("2") << 2 << noAddress;
+    QTest::newRow("3") << 3 << noAddress;
+    // The shortcut asks for its slot before it looks at the address.
+    QTest::newRow("4") << 4 << QStringLiteral("先选择要发送的信息");
+    QTest::newRow("5") << 5 << noAddress;
+}
+
 void SendPanelTest::missingSlotChoice()
 {
+    QFETCH(int, mode);
+    QFETCH(QString, withoutAddress);
     Panel p;
-    p.panel.applySendMode(3);
+    const auto lastText = [&p] {
+        return p.line.dialogs.texts().value(p.line.dialogs.texts().size() - 1);
+    };
+    p.panel.applySendMode(mode);
     p.line.line->clearFrames();
     p.panel.dispatchSend(0);
-    QCOMPARE(p.line.dialogs.texts().last(), QStringLiteral("先选择要发送的信息"));
+    QCOMPARE(lastText(), QStringLiteral("先选择要发送的信息"));
     QCOMPARE(p.line.dialogs.shown().last().title, QString(""));
     p.useQueue({});
     p.panel.dispatchSend(0);
-    QCOMPARE(
-        p.line.dialogs.texts().last(),
-        QStringLiteral("你选择了“按地址队列”发送方式，但尚未编辑设备地址，或没有选择对象地址！"));
+    QCOMPARE(lastText(), withoutAddress);
     QCOMPARE(test::framesThroughMarker(p.line), QList<QByteArray>{test::markerFrame()});
 }
 
