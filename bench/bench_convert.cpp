@@ -2,6 +2,7 @@
 #include "convert/picture_import.h"
 #include "convert/rasteriser.h"
 #include "line_fixture.h"
+#include "publish/dot_preview.h"
 #include "publish/static_picture.h"
 #include "scripted_dialogs.h"
 
@@ -47,6 +48,41 @@ void BM_LargestStaticBlock(benchmark::State &state)
     // Ten lines of seventeen characters: 816 × 516 dots.
     renderAndPack(state, QStringList(10, QStringLiteral("视频彩色字幕机信息发布程序欢迎光临")),
                   style);
+}
+
+// A preview refresh: the block drawn and packed as the download would, then drawn back.
+// Three lines of seventeen characters at 48 dots: 816 × 160, the largest send mode 6 takes.
+void BM_PreviewLargestStaticBlock(benchmark::State &state)
+{
+    BlockStyle style;
+    style.fontName = kFont;
+    style.em = 48;
+    style.lineSpacing = 8;
+    const QStringList lines(3, QStringLiteral("视频彩色字幕机信息发布程序欢迎光临"));
+    int dots = 0;
+    for (auto _ : state) {
+        const publish::DotPreview preview = publish::previewOf(
+            publish::textPictureBlock(lines, style, publish::TextBlockUse::SendMode6));
+        dots = preview.dots.width() * preview.dots.height();
+        benchmark::DoNotOptimize(preview.dots.constBits());
+    }
+    state.counters["dots"] = double(dots);
+}
+
+// The largest picture message: 41 large cells.
+void BM_PreviewLargestMessage(benchmark::State &state)
+{
+    StripStyle style;
+    style.fontName = kFont;
+    const QString text(41, QChar(0x5B57));
+    int cells = 0;
+    for (auto _ : state) {
+        const publish::DotPreview preview =
+            publish::previewOf(publish::textMessageBlock(text, style));
+        cells = preview.cells;
+        benchmark::DoNotOptimize(preview.dots.constBits());
+    }
+    state.counters["cells"] = double(cells);
 }
 
 void BM_ImportLargestPicture(benchmark::State &state)
@@ -105,6 +141,8 @@ void BM_RefuseTwoThousandCharacters(benchmark::State &state)
 
 BENCHMARK(BM_TwoLinesAtEm310)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargestStaticBlock)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewLargestStaticBlock)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewLargestMessage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportLargestPicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawTwoThousandCharacters)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefuseTwoThousandCharacters)->Unit(benchmark::kMillisecond);

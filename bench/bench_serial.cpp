@@ -124,7 +124,7 @@ void transfer(benchmark::State &state, const QList<QByteArray> &writes, bool mod
         if (!modelled) {
             const auto received = [&] {
                 qint64 bytes = 0;
-                for (const sim::Frame &frame : bench.line->frames())
+                for (const link::Frame &frame : bench.line->frames())
                     bytes += frame.bytes.size();
                 return bytes;
             };

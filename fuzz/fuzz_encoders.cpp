@@ -4,11 +4,11 @@
 
 #include "convert/gb_codes.h"
 #include "link/addressing.h"
+#include "link/frame_reader.h"
 #include "publish/send_dispatch.h"
 #include "publish/send_frames.h"
 #include "publish/shortcuts.h"
 #include "publish/static_text.h"
-#include "sim/frame_splitter.h"
 
 #include <QRegularExpression>
 
@@ -31,8 +31,8 @@ void checkOneFrame(const QList<QByteArray> &writes)
     QByteArray stream;
     for (const QByteArray &write : writes)
         stream += write;
-    sim::FrameSplitter splitter;
-    const QList<sim::Frame> frames = splitter.feed(stream, 115200);
+    link::FrameSplitter splitter;
+    const QList<link::Frame> frames = splitter.feed(stream, 115200);
     FUZZ_CHECK(frames.size() == 1);
     FUZZ_CHECK(frames.first().bytes == stream);
     FUZZ_CHECK(splitter.skippedBytes() == 0 && splitter.pendingBytes() == 0);

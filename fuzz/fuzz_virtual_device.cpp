@@ -1,10 +1,9 @@
 // The virtual device takes any byte stream: the splitter, the device model and the log line.
 #include "fuzz_support.h"
 
+#include "link/frame_reader.h"
 #include "settings/status_report.h"
 #include "sim/device_model.h"
-#include "sim/frame_splitter.h"
-#include "sim/frame_text.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,22 +19,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const int piece = data[0] % 32;
     const QByteArray stream(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
 
-    sim::FrameSplitter splitter;
+    link::FrameSplitter splitter;
     sim::VirtualDevice device(sim::DeviceConfig{1, 115200, 0x10});
     qint64 framed = 0;
     qint64 cut = 0;
     const int step = piece == 0 ? 7 : piece;
     for (qsizetype at = 0; at < stream.size(); at += step) {
-        for (const sim::Frame &frame : splitter.feed(stream.mid(at, step), 115200)) {
+        for (const link::Frame &frame : splitter.feed(stream.mid(at, step), 115200)) {
             FUZZ_CHECK(frame.bytes.size() >= 4);
             FUZZ_CHECK(frame.fixedLength + frame.queueCount <= frame.bytes.size());
             framed += frame.bytes.size();
             (void)device.apply(frame);
-            FUZZ_CHECK(!sim::describeFrame(frame).isEmpty());
+            FUZZ_CHECK(!link::describeFrame(frame).isEmpty());
         }
         if (piece == 0) {
             cut += splitter.pending().size();
-            (void)sim::describeCut(splitter.pending());
+            (void)link::describeCut(splitter.pending());
             splitter.reset();
         }
     }

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "sim/frame_splitter.h"
+#include "link/frame_reader.h"
+#include "sim/device_state.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
-
-#include <array>
 
 namespace caption::sim {
 
@@ -15,58 +14,6 @@ struct DeviceConfig
     quint8 address = 0;
     qint32 baudRate = 115200;
     quint8 version = 0x10;
-};
-
-// A stored static picture: the logo, the temporary page or one of the twelve pages.
-struct StoredPicture
-{
-    QByteArray dots;
-    quint8 widthBytes = 0;
-    quint16 height = 0;
-    quint8 horizontalOffset = 0;
-    quint16 verticalPosition = 0;
-    quint8 style = 0;
-};
-
-// What a device keeps and reports back.
-struct DeviceState
-{
-    quint8 address = 0;
-    qint32 baudRate = 115200;
-    quint8 version = 0x10;
-
-    QByteArray scrollCodes; // GB2312 codes of the scrolling text
-    quint8 scrollFont = 0;
-    QByteArray powerOnCodes;
-    QByteArray staticCodes;
-    quint16 lastOperation = 0xFFFF;
-    bool captionsOn = true;
-    quint16 autoCloseSeconds = 0;
-    int restarts = 0;
-
-    // Scroll parameters, as the status block carries them.
-    quint8 repetitions = 26;
-    quint16 verticalPosition = 400;
-    quint8 brightness = 0;
-    quint8 background = 16;
-    quint8 barTop = 0;
-    quint8 barBottom = 0;
-    quint8 displayItems = 7;
-    quint8 speed = 5;
-    quint8 horizontalOffset = 0;
-    quint16 interval = 0;
-    quint8 intervalEnabled = 1;
-
-    quint8 powerOnPage = 0;
-    quint8 powerOnShortcut = 0;
-    quint16 powerOnSeconds = 0;
-    quint8 currentPage = 0; // 0 none, 1 temporary, n page n-1
-
-    std::array<QByteArray, 30> largeMessages;
-    std::array<QByteArray, 30> smallMessages;
-    std::array<QByteArray, 16> shortcuts;
-    std::array<quint8, 16> shortcutFonts{};
-    std::array<StoredPicture, 14> pictures; // 0 logo, 1 temporary, 2-13 pages 1-12
 };
 
 // One emulated caption device.
@@ -81,11 +28,11 @@ public:
 
     // Whether the frame reaches this device: its own address, 255, or 255 with a queue
     // that names it.
-    bool isAddressedBy(const Frame &frame) const;
+    bool isAddressedBy(const link::Frame &frame) const;
 
     // Applies the frame; the reply, in the parts the device sends one after the other.
     // A value out of range leaves the device as it was, as a real device ignores it.
-    QList<QByteArray> apply(const Frame &frame);
+    QList<QByteArray> apply(const link::Frame &frame);
     // Why the last frame applied was ignored; empty when it was not.
     QString lastIgnored() const { return m_ignored; }
 
@@ -93,8 +40,6 @@ public:
     QList<QByteArray> statusReply() const;
 
 private:
-    void applyDisplayFunction(quint8 function);
-
     DeviceState m_state;
     QString m_ignored;
 };

@@ -43,7 +43,7 @@ bool InProcessLine::start(QString *error)
         [&] {
             m_line = new VirtualLine(m_options);
             QObject::connect(m_line, &VirtualLine::frameApplied, m_line,
-                             [this](const Frame &frame, const QString &line) {
+                             [this](const link::Frame &frame, const QString &line) {
                                  QMutexLocker lock(&m_mutex);
                                  m_frames.append(frame);
                                  m_log.append(line);
@@ -73,7 +73,7 @@ QString InProcessLine::portPath() const
     return path;
 }
 
-QList<Frame> InProcessLine::frames() const
+QList<link::Frame> InProcessLine::frames() const
 {
     QMutexLocker lock(&m_mutex);
     return m_frames;

@@ -22,7 +22,7 @@ public:
     bool start(QString *error = nullptr);
     QString portPath() const;
 
-    QList<Frame> frames() const;
+    QList<link::Frame> frames() const;
     QStringList logLines() const;
     void clearFrames();
     // Waits, keeping the caller's events running, until at least count frames arrived.
@@ -40,7 +40,7 @@ private:
     QObject m_context; // lives on the line's thread; work for that thread is queued to it
     VirtualLine *m_line = nullptr;
     mutable QMutex m_mutex;
-    QList<Frame> m_frames;
+    QList<link::Frame> m_frames;
     QStringList m_log;
     bool m_restored = false;
 };

@@ -1,5 +1,6 @@
 // caption-sim: a line of virtual caption devices on a pseudo-terminal.
 #include "link/baud_rates.h"
+#include "sim/tcp_line_server.h"
 #include "sim/virtual_line.h"
 
 #include <QCommandLineParser>
@@ -9,7 +10,9 @@
 #include <QTextStream>
 
 #include <csignal>
+#include <memory>
 #include <unistd.h>
+#include <utility>
 
 using namespace caption;
 
@@ -58,7 +61,7 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "A line of virtual caption devices on a pseudo-terminal. Open the printed path (or the "
-        "--link path) as the serial port."));
+        "--link path) as the serial port; with --tcp or --rfc2217, the printed target."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption deviceOption(
@@ -79,7 +82,18 @@ int main(int argc, char *argv[])
         QStringLiteral("hangup-after"),
         QStringLiteral("Drop the line once BYTES have arrived; it comes back shortly after."),
         QStringLiteral("BYTES"));
-    parser.addOptions({deviceOption, linkOption, logOption, paceOption, hangupOption});
+    const QCommandLineOption tcpOption(
+        QStringLiteral("tcp"),
+        QStringLiteral("Serve the line as a serial device server on 127.0.0.1:PORT, raw TCP at the "
+                       "first device's rate (0: a free port; the target is printed). One client "
+                       "at a time; the next waits until it leaves."),
+        QStringLiteral("PORT"));
+    const QCommandLineOption rfc2217Option(
+        QStringLiteral("rfc2217"),
+        QStringLiteral("As --tcp, with Telnet and the COM port option: the client sets the rate."),
+        QStringLiteral("PORT"));
+    parser.addOptions(
+        {deviceOption, linkOption, logOption, paceOption, hangupOption, tcpOption, rfc2217Option});
     parser.process(application);
 
     QTextStream err(stderr);
@@ -112,6 +126,33 @@ int main(int argc, char *argv[])
         }
     }
 
+    const bool network = parser.isSet(tcpOption) || parser.isSet(rfc2217Option);
+    sim::TcpServerOptions serverOptions;
+    if (network) {
+        if (parser.isSet(tcpOption) && parser.isSet(rfc2217Option)) {
+            err << "caption-sim: --tcp or --rfc2217, not both\n";
+            return 64;
+        }
+        if (!options.linkPath.isEmpty()) {
+            err << "caption-sim: --link is for the pseudo-terminal, not with --tcp/--rfc2217\n";
+            return 64;
+        }
+        serverOptions.rfc2217 = parser.isSet(rfc2217Option);
+        bool ok = false;
+        const uint port =
+            parser.value(serverOptions.rfc2217 ? rfc2217Option : tcpOption).toUInt(&ok);
+        if (!ok || port > 65535) {
+            err << "caption-sim: the TCP port must be 0-65535 (0: a free one)\n";
+            return 64;
+        }
+        serverOptions.port = quint16(port);
+        serverOptions.lineRate = options.devices.first().baudRate;
+        // The server takes the bytes off the network; the line behind it stays as it is.
+        serverOptions.pace = std::exchange(options.pace, false);
+        serverOptions.hangupAfter = std::exchange(options.hangupAfter, -1);
+        serverOptions.reconnectDelayMs = options.reconnectDelayMs;
+    }
+
     // Before the path is printed: a caller may stop us as soon as it has read it, and the
     // link must go with us.
     if (::pipe(g_signalPipe) == 0) {
@@ -129,13 +170,28 @@ int main(int argc, char *argv[])
         return 1;
     }
     QTextStream out(stdout);
-    out << line.slavePath() << Qt::endl;
-    QObject::connect(&line, &sim::VirtualLine::lineRestored, &line,
-                     [&out](const QString &path) { out << path << Qt::endl; });
+    std::unique_ptr<sim::TcpLineServer> server;
+    if (network) {
+        server = std::make_unique<sim::TcpLineServer>(line, serverOptions);
+        if (!server->start(&error)) {
+            err << "caption-sim: " << error << '\n';
+            return 1;
+        }
+        // The target first, as the path is otherwise; again whenever the server comes back.
+        out << server->target() << Qt::endl;
+        QObject::connect(server.get(), &sim::TcpLineServer::listening, &line,
+                         [&out](const QString &target) { out << target << Qt::endl; });
+        QObject::connect(server.get(), &sim::TcpLineServer::noted, &line,
+                         [&out](const QString &text) { out << text << Qt::endl; });
+    } else {
+        out << line.slavePath() << Qt::endl;
+        QObject::connect(&line, &sim::VirtualLine::lineRestored, &line,
+                         [&out](const QString &path) { out << path << Qt::endl; });
+    }
     if (options.logPath.isEmpty()) {
         QObject::connect(
             &line, &sim::VirtualLine::frameApplied, &line,
-            [&out](const sim::Frame &, const QString &text) { out << text << Qt::endl; });
+            [&out](const link::Frame &, const QString &text) { out << text << Qt::endl; });
     }
 
     return QCoreApplication::exec();

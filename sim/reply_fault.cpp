@@ -4,12 +4,13 @@
 
 namespace caption::sim {
 
-bool ReplyFault::spoils(const Frame &frame) const
+bool ReplyFault::spoils(const link::Frame &frame) const
 {
     return kind != Kind::None && (command < 0 || frame.command() == command);
 }
 
-QList<QByteArray> spoiledReply(const ReplyFault &fault, const Frame &frame, QList<QByteArray> reply)
+QList<QByteArray> spoiledReply(const ReplyFault &fault, const link::Frame &frame,
+                               QList<QByteArray> reply)
 {
     if (!fault.spoils(frame) || reply.isEmpty())
         return reply;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sim/frame_splitter.h"
+#include "link/frame_reader.h"
 
 #include <QByteArray>
 #include <QList>
@@ -21,14 +21,14 @@ struct ReplyFault
     Kind kind = Kind::None;
     int command = -1; // the read it spoils; -1 every read
 
-    bool spoils(const Frame &frame) const;
+    bool spoils(const link::Frame &frame) const;
 };
 
 // How much later than usual a late reply starts.
 constexpr int kLateReplyMs = 600;
 
 // The reply, in the parts the device sends, as the fault spoils it.
-QList<QByteArray> spoiledReply(const ReplyFault &fault, const Frame &frame,
+QList<QByteArray> spoiledReply(const ReplyFault &fault, const link::Frame &frame,
                                QList<QByteArray> reply);
 
 } // namespace caption::sim

@@ -1,7 +1,6 @@
 #include "sim/virtual_line.h"
 
 #include "link/frames.h"
-#include "sim/frame_text.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -339,8 +338,8 @@ void VirtualLine::handleBytes(const QByteArray &bytes, qint32 rate)
         m_splitter.reset();
         m_splitterRate = rate;
     }
-    const QList<Frame> frames = m_splitter.feed(bytes, rate);
-    for (const Frame &frame : frames)
+    const QList<link::Frame> frames = m_splitter.feed(bytes, rate);
+    for (const link::Frame &frame : frames)
         handleFrame(frame);
     m_silenceTimer->start();
 }
@@ -353,12 +352,12 @@ void VirtualLine::onSilence()
     if (cut.isEmpty())
         return;
     m_splitter.reset();
-    const QString line = describeCut(cut);
+    const QString line = link::describeCut(cut);
     log(line);
     emit frameCut(cut, line);
 }
 
-void VirtualLine::handleFrame(const Frame &frame)
+void VirtualLine::handleFrame(const link::Frame &frame)
 {
     QList<QByteArray> reply;
     QStringList applied;
@@ -384,7 +383,7 @@ void VirtualLine::handleFrame(const Frame &frame)
             reply[i].append(parts.at(i)); // several devices answer at once, bytes together
         }
     }
-    QString line = describeFrame(frame);
+    QString line = link::describeFrame(frame);
     if (!applied.isEmpty())
         line += QStringLiteral(" -> device %1").arg(applied.join(QLatin1Char(',')));
     if (!ignored.isEmpty())
@@ -411,8 +410,15 @@ void VirtualLine::sendRaw(const QByteArray &bytes, int delayMs)
     QTimer::singleShot(delayMs, Qt::PreciseTimer, this, [this, bytes] { writeToLine(bytes); });
 }
 
+void VirtualLine::receive(const QByteArray &bytes, qint32 rate)
+{
+    m_received += bytes.size();
+    handleBytes(bytes, rate);
+}
+
 void VirtualLine::writeToLine(const QByteArray &bytes)
 {
+    emit answered(bytes);
     if (m_master < 0)
         return;
     qsizetype done = 0;

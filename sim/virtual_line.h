@@ -1,7 +1,7 @@
 #pragma once
 
+#include "link/frame_reader.h"
 #include "sim/device_model.h"
-#include "sim/frame_splitter.h"
 #include "sim/reply_fault.h"
 
 #include <QElapsedTimer>
@@ -57,18 +57,26 @@ public:
 
     // Writes bytes towards the console as if a device had sent them.
     void sendRaw(const QByteArray &bytes, int delayMs);
+    // Bytes that reached the devices at the rate by another way than the pseudo-terminal
+    // (a serial device server in front of the line).
+    void receive(const QByteArray &bytes, qint32 rate);
 
     // The rate the console set on its side of the line.
     qint32 lineRate() const;
+
+    // One stamped line in the log file, when there is one.
+    void log(const QString &line);
 
     // Drops the line now, as a pulled cable; it comes back after the reconnect delay.
     void hangUp();
 
 signals:
-    void frameApplied(const caption::sim::Frame &frame, const QString &logLine);
+    void frameApplied(const caption::link::Frame &frame, const QString &logLine);
     // The bytes of a frame that was still incomplete when the line fell silent.
     void frameCut(const QByteArray &bytes, const QString &logLine);
     void lineDropped();
+    // Bytes the devices sent towards the console.
+    void answered(const QByteArray &bytes);
     void lineRestored(const QString &slavePath);
 
 private:
@@ -82,15 +90,14 @@ private:
     qint64 readAvailable(qint64 maximum);
     void onSettingsChanged();
     void handleBytes(const QByteArray &bytes, qint32 rate);
-    void handleFrame(const Frame &frame);
+    void handleFrame(const link::Frame &frame);
     void writeToLine(const QByteArray &bytes);
-    void log(const QString &line);
     void hangUpAtCount();
     void dropLine();
 
     LineOptions m_options;
     QList<VirtualDevice> m_devices;
-    FrameSplitter m_splitter;
+    link::FrameSplitter m_splitter;
     qint32 m_splitterRate = 0;
     int m_master = -1;
     int m_slave = -1;

@@ -1,8 +1,8 @@
 #include "app/console_look.h"
 #include "app/main_window.h"
 #include "app/widget_dialogs.h"
-#include "link/serial_port_line.h"
 #include "link/serial_session.h"
+#include "link/target_line.h"
 #include "store/app_paths.h"
 
 #include <QApplication>
@@ -30,7 +30,7 @@ int main(int argc, char *argv[])
 
     const store::AppPaths paths = store::AppPaths::fromArguments(QApplication::arguments());
     app::WidgetDialogs dialogs;
-    link::SerialPortLine line;
+    link::TargetLine line;
     link::SerialSession session(line, dialogs, paths);
 
     app::MainWindow window(session, dialogs, paths);

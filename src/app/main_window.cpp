@@ -10,6 +10,7 @@
 #include "app/transfer_progress_view.h"
 #include "base/dialogs.h"
 #include "base/twips.h"
+#include "link/port_target.h"
 #include "link/serial_session.h"
 #include "publish/picture_message_panel.h"
 #include "publish/send_panel.h"
@@ -137,6 +138,8 @@ MainWindow::MainWindow(link::SerialSession &session, base::Dialogs &dialogs, sto
     connect(m_baudList, &widgets::PopupList::chosen, this, &MainWindow::chooseBaud);
     connect(m_displayItems, &widgets::PopupList::chosen, this, &MainWindow::chooseDisplayItems);
     showPortStatus(m_session.portStatusText());
+    setUpWireLog();
+    setUpDotPreview();
 
     auto *progress = new TransferProgressView(this);
     connect(&m_session, &link::SerialSession::transferProgress, progress,
@@ -286,6 +289,7 @@ void MainWindow::showPanel(PanelId panel)
     if (shown->layout())
         shown->layout()->activate();
     widgets::setReadingTabOrder(shown);
+    refreshDotPreview();
 }
 
 void MainWindow::toggleOtherFunctions()
@@ -366,7 +370,9 @@ void MainWindow::checkAddressField()
 void MainWindow::showPortStatus(const QString &text)
 {
     m_portStatus->setText(text);
-    m_portStatus->setToolTip(m_session.devicePath());
+    const QString path = m_session.devicePath();
+    const QString note = link::rateNote(path);
+    m_portStatus->setToolTip(note.isEmpty() ? path : path + QStringLiteral("\n") + note);
     m_portList->setToolTip(QStringLiteral("选择或关闭串口") + QStringLiteral("\n") +
                            m_session.devicePath());
 }

@@ -18,13 +18,15 @@ class QPushButton;
 
 namespace caption::link {
 class SerialSession;
-}
+class WireLog;
+} // namespace caption::link
 
 namespace caption::admin {
 class AddressBookView;
 class OtherFunctionsArea;
 } // namespace caption::admin
 namespace caption::publish {
+class DotPreviewWindow;
 class PictureMessagePanel;
 class SendPanel;
 class StaticPicturePanel;
@@ -44,6 +46,7 @@ namespace caption::app {
 
 struct HelpTopic;
 class SecondaryWindow;
+class WireLogWindow;
 
 // The main window (Form1): the panel buttons, the addressing group, the work area with one
 // panel at a time, the address book and the collapsible other-functions area.
@@ -91,6 +94,12 @@ public:
     void writeDeviceAddress(const QString &address);
     void showHelp(const HelpTopic &topic);
     void scanDevices();
+    // "通信记录": the window of the session's wire log.
+    void showWireLog();
+    WireLogWindow *wireLogWindow() const { return m_wireLogWindow; }
+    // "点阵预览": the dots the current panel's download would send, kept up to date.
+    void showDotPreview();
+    publish::DotPreviewWindow *dotPreviewWindow() const { return m_dotPreview; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -108,6 +117,12 @@ private:
     void popUpNextTo(widgets::PopupList *list, int item, int leftTwips, int topTwips);
     void showPortStatus(const QString &text);
     void restorePortAndBaud();
+    void setUpWireLog();
+    void keepWireLog(bool keep);
+    void warnWireLog(const QString &why);
+    void closeWireLog();
+    void setUpDotPreview();
+    void refreshDotPreview();
 
     link::SerialSession &m_session;
     base::Dialogs &m_dialogs;
@@ -136,6 +151,10 @@ private:
     widgets::PopupList *m_baudList = nullptr;
     widgets::PopupList *m_displayItems = nullptr;
     QPointer<SecondaryWindow> m_secondary;
+    link::WireLog *m_wireLog = nullptr;
+    WireLogWindow *m_wireLogWindow = nullptr;
+    QString m_wireLogWarning; // waits for the running operation to end
+    publish::DotPreviewWindow *m_dotPreview = nullptr;
 };
 
 } // namespace caption::app

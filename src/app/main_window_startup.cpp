@@ -8,6 +8,7 @@
 #include "link/port_choice.h"
 #include "link/port_errors.h"
 #include "link/serial_session.h"
+#include "publish/dot_preview_window.h"
 #include "publish/picture_message_panel.h"
 #include "publish/send_panel.h"
 #include "publish/static_picture_panel.h"
@@ -130,6 +131,8 @@ void MainWindow::shutDown()
     (void)writeLastSendMode(m_paths, sendMode());
     if (m_secondary)
         m_secondary->close();
+    closeWireLog();
+    m_dotPreview->close();
     close();
 }
 

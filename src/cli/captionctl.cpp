@@ -16,8 +16,10 @@
 #include "link/frames.h"
 #include "link/port_choice.h"
 #include "link/port_map.h"
-#include "link/serial_port_line.h"
+#include "link/port_target.h"
 #include "link/serial_session.h"
+#include "link/target_line.h"
+#include "link/wire_log.h"
 #include "publish/auto_close.h"
 #include "publish/send_dispatch.h"
 #include "store/app_paths.h"
@@ -26,6 +28,7 @@
 #include "store/text_files.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QIODevice>
@@ -66,11 +69,11 @@ public:
             QCommandLineParser::ParseAsPositionalArguments);
         m_global.addOptions({option("port", "port"), option("baud", "rate"), option("to", "target"),
                              option("data-dir", "dir"), option("yes"), option("dry-run"),
-                             QCommandLineOption(QStringList{"h", "help"})});
+                             option("log", "file"), QCommandLineOption(QStringList{"h", "help"})});
         if (!m_global.parse(QStringList{QStringLiteral("captionctl")} + global))
             throw UsageError{m_global.errorText()};
         // An empty value would quietly mean the default port, rate or folder.
-        for (const char *name : {"port", "baud", "data-dir"}) {
+        for (const char *name : {"port", "baud", "data-dir", "log"}) {
             if (m_global.isSet(name) && m_global.value(name).isEmpty())
                 throw UsageError{QStringLiteral("--%1 must not be empty").arg(name)};
         }
@@ -98,6 +101,14 @@ public:
             return Exit::Sent;
         }
         setUp();
+        const int exit = runCommand();
+        finishWireLog();
+        return exit;
+    }
+
+private:
+    int runCommand()
+    {
         if (isExtraCommand(m_command))
             return runExtraCommand(m_command, {*m_session, *m_dialogs, m_out, m_parser,
                                                m_addressing, *m_paths, m_input, m_dryRun});
@@ -107,7 +118,31 @@ public:
         return m_session->lastCommError() != 0 ? Exit::PortError : Exit::Refused;
     }
 
-private:
+    // --log FILE: the console's wire log lines appended to the file. A file that cannot be
+    // written is said once and stops nothing.
+    void startWireLog()
+    {
+        if (!m_global.isSet("log"))
+            return;
+        m_wireLog = std::make_unique<link::WireLog>();
+        m_wireLog->attach(*m_session);
+        m_wireLog->setFile(link::WireLogFile{m_global.value("log")});
+        QObject::connect(m_wireLog.get(), &link::WireLog::fileFailed, [this](const QString &why) {
+            m_err << QStringLiteral("captionctl: 通信记录无法写入 / the wire log cannot be "
+                                    "written: %1")
+                         .arg(why)
+                  << Qt::endl;
+        });
+    }
+
+    void finishWireLog()
+    {
+        if (!m_wireLog)
+            return;
+        m_wireLog->flush();
+        QCoreApplication::sendPostedEvents(m_wireLog.get());
+    }
+
     void addCommandOptions()
     {
         const auto add = [this](std::initializer_list<QCommandLineOption> options) {
@@ -144,7 +179,7 @@ private:
         if (m_dryRun)
             m_line = std::make_unique<DryRunLine>();
         else
-            m_line = std::make_unique<link::SerialPortLine>();
+            m_line = std::make_unique<link::TargetLine>();
         m_session = std::make_unique<link::SerialSession>(*m_line, *m_dialogs, *m_paths);
         // No port list here: a missing port must not change the console's saved choice.
         m_session->setPortListAttached(false);
@@ -170,6 +205,9 @@ private:
         } else if (const int com = link::comPortNumber(port); com > 0) {
             m_session->setPortNumber(number(QString::number(com), 1, 12, "--port COMn"));
         } else {
+            QString why;
+            if (!link::parsePortTarget(port, &why))
+                throw UsageError{QStringLiteral("--port ") + why};
             m_session->setPortPath(port);
         }
         if (m_dryRun) {
@@ -179,6 +217,7 @@ private:
                 [this](const QByteArray &bytes) { m_out << link::hexBytes(bytes) << Qt::endl; });
         }
         m_addressing = addressing(m_global.isSet("to") ? m_global.value("to") : "broadcast");
+        startWireLog();
     }
 
     link::AddressingChoice addressing(const QString &to)
@@ -362,6 +401,7 @@ private:
     std::unique_ptr<StreamDialogs> m_dialogs;
     std::unique_ptr<link::SerialLine> m_line;
     std::unique_ptr<link::SerialSession> m_session;
+    std::unique_ptr<link::WireLog> m_wireLog;
     link::AddressingChoice m_addressing;
 };
 

@@ -12,18 +12,24 @@ QString toolHelp()
     captionctl — 字幕机控制台的命令行 / the caption console from the command line
 
 SYNOPSIS
-    captionctl [--port COMn|PATH] [--baud RATE] [--to broadcast|ADDR|queue:A,B,…|book]
-               [--data-dir DIR] [--yes] [--dry-run] COMMAND [options] [ARGS]
+    captionctl [--port COMn|PATH|URL] [--baud RATE] [--to broadcast|ADDR|queue:A,B,…|book]
+               [--data-dir DIR] [--yes] [--dry-run] [--log FILE] COMMAND [options] [ARGS]
 
 DESCRIPTION
     发送与控制台完全相同的帧：同样的检查、同样的提示、同样的记录。
     Sends exactly the frames the console sends, with the same checks, messages and records.
 
 GLOBAL OPTIONS
-    --port COMn|PATH   串口：COM 名称（按 savefiles/ports.txt 映射）或设备路径；
+    --port COMn|PATH   串口：COM 名称（按 savefiles/ports.txt 映射）、设备路径，或串口
+                       服务器 tcp://HOST:PORT（原始 TCP）、rfc2217://HOST:PORT（可设波特率）；
                        默认为控制台保存的串口（COM.TXT）。
-                       A COM name mapped through savefiles/ports.txt, or a device path;
+                       A COM name mapped through savefiles/ports.txt, a device path, or a
+                       serial device server: tcp://HOST:PORT (raw) or rfc2217://HOST:PORT;
                        default: the port the console saved (COM.TXT).
+                       原始 TCP 下波特率由服务器设定，改波特率只通知设备，改不了服务器。
+                       Raw TCP: the rate is the server's setting; a rate change reaches
+                       the devices but cannot change the server. RFC 2217 sets the rate,
+                       8 data bits, no parity and 1 stop bit at every open.
     --baud RATE        1200 2400 4800 9600 19200 38400 57600 115200；默认为控制台保存的
                        波特率（BTL.TXT，缺省 115200）/ default: the rate the console saved
                        with the last rate change (BTL.TXT; 115200 without one).
@@ -37,6 +43,11 @@ GLOBAL OPTIONS
     --dry-run          不打开串口，每次写入打印一行十六进制；不写记录，不等待。
                        Opens no port; prints each write as one line of hex bytes;
                        writes no records and takes no pauses.
+    --log FILE         通信记录：每次写入与应答追加一行（时间、串口、波特率、方向、
+                       十六进制字节、帧的解读）；无法写入时提示一次，不影响发送。
+                       The wire log: one line per write and reply (time, port, rate,
+                       direction, hex bytes, what the frame says) appended to FILE; a
+                       file that cannot be written is said once and stops nothing.
     -h, --help         本说明；COMMAND --help 为命令说明 / this page; COMMAND --help.
     --version          版本 / the version (alone, before any other argument).
 

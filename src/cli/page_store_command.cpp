@@ -7,9 +7,11 @@
 #include "cli/stream_dialogs.h"
 #include "cli/usage_error.h"
 #include "convert/panel_lists.h"
+#include "convert/picture_import.h"
 #include "convert/selector_lists.h"
 #include "convert/text_layout.h"
 #include "link/serial_session.h"
+#include "publish/dot_preview.h"
 #include "publish/send_dispatch.h"
 #include "publish/static_picture.h"
 #include "store/app_paths.h"
@@ -17,6 +19,8 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 namespace caption::cli {
@@ -136,6 +140,47 @@ int temporary(const CommandContext &c, const store::AppPaths &paths,
     return Exit::Sent;
 }
 
+// --preview FILE.png: the dots the download would send, drawn back from the same block, as a
+// picture; the port is never opened.
+int writePreview(const CommandContext &c, int where, const QString &text,
+                 const publish::PictureDownload &d)
+{
+    const bool temporary = where == publish::SaveLocation::Temporary;
+    publish::StaticBlock block;
+    if (text.isNull()) {
+        const std::optional<convert::ImportedPicture> picture =
+            convert::importPicture(temporary ? convert::PictureLimits::temporaryPicture()
+                                             : convert::PictureLimits::staticPanel(),
+                                   c.dialogs, c.paths);
+        if (!picture)
+            return Exit::Refused;
+        block = publish::pictureBlock(picture->canvas);
+    } else {
+        const std::optional<convert::BlockStyle> style =
+            blockStyle(c, d.params.lineSpacing,
+                       temporary ? base::DotSizeField::SendPanel : base::DotSizeField::StaticPanel);
+        if (!style)
+            return Exit::Refused;
+        block = publish::textPictureBlock(text.split(QStringLiteral("\r\n")), *style,
+                                          temporary ? publish::TextBlockUse::SendMode6
+                                                    : publish::TextBlockUse::StaticPanel);
+    }
+    const publish::DotPreview preview = publish::previewOf(block);
+    if (!preview.refusal.isEmpty()) {
+        c.dialogs.showMessage(preview.refusal, base::emptyTitle(), base::MessageIcon::None);
+        return Exit::Refused;
+    }
+    QSaveFile file(c.parser.value("preview"));
+    if (!file.open(QIODevice::WriteOnly) || !preview.dots.save(&file, "PNG") || !file.commit()) {
+        c.dialogs.showMessage(QStringLiteral("预览图片无法写入 / the preview cannot be written: ") +
+                                  file.fileName(),
+                              {}, base::MessageIcon::Error);
+        return Exit::Refused;
+    }
+    c.out << publish::previewSummary(preview, c.session.baudRate()) << Qt::endl;
+    return Exit::Sent;
+}
+
 } // namespace
 
 QList<QCommandLineOption> pageStoreOptions()
@@ -146,7 +191,7 @@ QList<QCommandLineOption> pageStoreOptions()
             valueOption("font", "family"),    valueOption("size", "dots"),
             valueOption("extra-height", "n"), valueOption("vertical-shift", "n"),
             valueOption("layout", "how"),     QCommandLineOption("bold"),
-            QCommandLineOption("power-on")};
+            QCommandLineOption("power-on"),   valueOption("preview", "file")};
 }
 
 QString pageStoreHelp()
@@ -156,6 +201,7 @@ QString pageStoreHelp()
                       [--background N] [--brightness N] [--power-on]
                       [--font FAMILY] [--size DOTS] [--bold] [--spacing N]
                       [--extra-height N] [--vertical-shift N] [--layout HOW]
+                      [--preview FILE.png]
 
     编辑静止图文台标：把文字（“字符下载”）或图片文件（“下载图片”）下载到 LOCATION：
     图文 1-12、logo（台标/角标）或 temporary（临时显示，按发送模式 6 / 7 发送）。
@@ -183,6 +229,9 @@ QString pageStoreHelp()
 
     temporary 按发送模式 6 / 7 的字段检查（点阵上限 360*360，垂直位置的提示）。
     temporary is checked as send modes 6 and 7 check it (dot size up to 360*360).
+    --preview FILE.png 不发送，只把将要下载的点阵写成 PNG（黑点白底），并打印尺寸、字节数
+                       和传送时间 / sends nothing: writes the dots the download would
+                       send as a PNG and prints the size, bytes and transfer time
 
     TEXT 为 "-" 时从标准输入读取；以 "-" 开头的文字前加 "--"。
     TEXT "-" reads standard input; a TEXT beginning with "-" needs "--" before it.
@@ -208,6 +257,8 @@ int runPageStore(const CommandContext &c)
         c, where, isTemporary ? base::PositionField::SendPanel : base::PositionField::StaticPanel);
     if (!d)
         return Exit::Refused;
+    if (c.parser.isSet("preview"))
+        return writePreview(c, where, picture ? QString() : laidOut(c, text), *d);
     const QTemporaryDir scratch;
     const store::AppPaths paths = recordPaths(c, scratch.path());
     if (isTemporary)

@@ -1,51 +1,18 @@
 #include "link/frames.h"
 
+#include "link/command_table.h"
+
 #include <algorithm>
 #include <array>
 
 namespace caption::link {
 
-namespace {
-
-using enum QueuePlacement;
-
-constexpr std::array<CommandLayout, 20> kLayouts{{
-    {Command::ReadVersion, 6, -1, None},
-    {Command::WriteAddress, 6, -1, None},
-    {Command::ReadAddress, 6, -1, None},
-    {Command::DisplayFunction, 7, 6, SeparateWrite},
-    {Command::DeviceControl, 6, 5, SeparateWrite},
-    {Command::BaudChange, 6, -1, None},
-    {Command::CaptionSwitch, 6, 5, SeparateWrite},
-    {Command::ScrollParameters, 5, 4, SameWrite},
-    {Command::ScrollText, 6, 4, SameWrite},
-    {Command::StaticText, 12, 4, SameWrite},
-    {Command::AutoClose, 8, 4, SameWrite},
-    {Command::StoreShortcut, 10, 8, SeparateWrite},
-    {Command::StoreMessage, 11, 9, SameWrite},
-    {Command::CallMessage, 8, 7, SeparateWrite},
-    {Command::ReadStatus, 5, -1, None},
-    {Command::CallMessageInFront, 8, 7, SameWrite},
-    {Command::CallShortcut, 7, 5, SameWrite},
-    {Command::StorePicture, 14, 12, SameWrite},
-    {Command::CallPicture, 9, 6, SameWrite},
-    {Command::PictureParameters, 11, 9, SameWrite},
-}};
-
-} // namespace
-
-std::span<const CommandLayout> commandLayouts()
-{
-    return kLayouts;
-}
-
 std::optional<CommandLayout> commandLayout(quint8 code)
 {
-    const auto found = std::find_if(kLayouts.begin(), kLayouts.end(),
-                                    [code](const CommandLayout &l) { return l.code == code; });
-    if (found == kLayouts.end())
+    const CommandEntry *entry = commandEntry(code);
+    if (!entry)
         return std::nullopt;
-    return *found;
+    return entry->layout;
 }
 
 QList<QByteArray> buildCommand(quint8 code, const AddressTarget &target,

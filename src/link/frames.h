@@ -7,7 +7,6 @@
 
 #include <initializer_list>
 #include <optional>
-#include <span>
 
 namespace caption::link {
 
@@ -54,7 +53,6 @@ struct CommandLayout
     QueuePlacement placement;
 };
 
-std::span<const CommandLayout> commandLayouts();
 std::optional<CommandLayout> commandLayout(quint8 code);
 
 // The writes that open a command: the envelope, the fixed parameters with the queue count

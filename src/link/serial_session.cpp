@@ -4,6 +4,7 @@
 #include "link/frames.h"
 #include "link/port_choice.h"
 #include "link/port_errors.h"
+#include "link/port_target.h"
 #include "link/serial_line.h"
 #include "store/text_files.h"
 
@@ -198,13 +199,17 @@ QString SerialSession::readReplyHex(int n, int limitMs)
         const qint64 left = limitMs - sinceLastByte.elapsed();
         if (left < 0) {
             m_line.discardInput();
+            emit replyMissing(n);
             return failed;
         }
-        if (m_line.waitForInput(int(left) + 1) != PortError::None)
+        if (m_line.waitForInput(int(left) + 1) != PortError::None) {
+            emit replyMissing(n);
             return failed;
+        }
     }
     const QByteArray reply = m_line.readAll().left(n);
     m_line.discardInput();
+    emit replied(reply);
     return QString::fromLatin1(reply.toHex().toUpper());
 }
 
@@ -214,9 +219,14 @@ void SerialSession::showCommError(int code)
     if (message.isEmpty())
         return;
     m_lastCommError = code;
-    // The text stays exact; which device was meant goes beside it.
+    // The text stays exact; which device was meant goes beside it, and why a target that
+    // names no device is refused.
+    const QString path = devicePath();
+    QString why;
+    const bool malformed = code == PortError::InvalidDevice && !parsePortTarget(path, &why);
     m_dialogs.showDetailedMessage(message, kErrorTitle, base::MessageIcon::Error,
-                                  QStringLiteral("设备：") + devicePath());
+                                  QStringLiteral("设备：") + path +
+                                      (malformed ? QStringLiteral("\n") + why : QString()));
     if (code == PortError::NotFound && m_portListAttached)
         selectPort(kPortClosedIndex, false);
 }

@@ -113,6 +113,9 @@ signals:
     void transferProgress(qint64 sent, qint64 total);
     // One whole write has gone out (written, and drained where asked).
     void wrote(const QByteArray &bytes);
+    // A reply read whole; or none, or not the length waited for.
+    void replied(const QByteArray &bytes);
+    void replyMissing(int expected);
     // The running operation has ended; operator actions are taken again.
     void operationEnded();
 

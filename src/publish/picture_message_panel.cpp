@@ -1,6 +1,8 @@
 #include "publish/picture_message_panel.h"
 
 #include "base/not_recorded.h"
+#include "publish/dot_preview.h"
+
 #include "base/twips.h"
 #include "convert/selector_lists.h"
 #include "link/serial_session.h"
@@ -121,12 +123,7 @@ void PictureMessagePanel::downloadText()
     link::OperationGuard guard(m_session);
     if (!guard.acquired())
         return;
-    convert::StripStyle style;
-    style.fontName = m_font->currentText();
-    style.cell = size() == 0 ? kLargeCell : kSmallCell;
-    style.zoom = convert::shiftValue(m_zoom->currentIndex());
-    style.verticalShift = convert::shiftValue(m_verticalAdjust->currentIndex());
-    style.bold = m_bold->isChecked();
+    const convert::StripStyle style = stripStyle();
     const QString typed = m_text->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     const TextMessageResult result = downloadTextMessage(
         m_session, m_dialogs, m_paths, m_addressing ? m_addressing() : link::AddressingChoice{},
@@ -138,6 +135,23 @@ void PictureMessagePanel::downloadText()
     if (result.recorded)
         emit recorded(listingMode(), *result.recorded);
     warnIfNotRecorded(result.recorded);
+}
+
+convert::StripStyle PictureMessagePanel::stripStyle() const
+{
+    convert::StripStyle style;
+    style.fontName = m_font->currentText();
+    style.cell = size() == 0 ? kLargeCell : kSmallCell;
+    style.zoom = convert::shiftValue(m_zoom->currentIndex());
+    style.verticalShift = convert::shiftValue(m_verticalAdjust->currentIndex());
+    style.bold = m_bold->isChecked();
+    return style;
+}
+
+DotPreview PictureMessagePanel::preview() const
+{
+    const QString typed = m_text->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return previewOf(textMessageBlock(typed, stripStyle()));
 }
 
 void PictureMessagePanel::downloadPicture()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "convert/rasteriser.h"
+
 #include "link/addressing.h"
 #include "publish/send_modes.h"
 #include "store/slot_records.h"
@@ -25,6 +27,8 @@ class AppPaths;
 
 namespace caption::publish {
 
+struct DotPreview;
+
 // "编辑滚动图文短信": text or a picture file downloaded as a picture message.
 class PictureMessagePanel : public QGroupBox
 {
@@ -43,6 +47,8 @@ public:
     void open();
     void downloadText();
     void downloadPicture();
+    // The dots "下载字符" would send for the fields as they are now; nothing is sent.
+    DotPreview preview() const;
 
 signals:
     // A slot was recorded: the send mode that lists it and the list.
@@ -52,6 +58,7 @@ private:
     // The warning after a download whose record could not be written.
     void warnIfNotRecorded(const std::optional<store::SlotList> &list);
     int size() const;
+    convert::StripStyle stripStyle() const;
     // The send mode that lists this size's slots.
     SendMode listingMode() const;
 

@@ -40,13 +40,24 @@ bool sendPictureMessage(SerialSession &session, base::Dialogs &dialogs, const Ad
     return true;
 }
 
-bool refuseCells(base::Dialogs &dialogs, int cell, int cells)
+bool refused(base::Dialogs &dialogs, const MessageBlock &block)
 {
-    const QString refusal = cellLimitRefusal(cell, cells);
-    if (refusal.isEmpty())
+    if (block.refusal.isEmpty())
         return false;
-    dialogs.showMessage(refusal, base::emptyTitle(), base::MessageIcon::Error);
+    dialogs.showMessage(block.refusal, base::emptyTitle(), base::MessageIcon::Error);
     return true;
+}
+
+MessageBlock blockOf(const convert::Canvas &canvas, int cell, bool fromText)
+{
+    MessageBlock block;
+    block.cell = cell;
+    block.cells = canvas.width() / cell;
+    block.refusal = cellLimitRefusal(cell, block.cells);
+    if (block.refusal.isEmpty())
+        block.block = messageDataBlock(convert::packCells(canvas, canvas.width(), cell),
+                                       block.cells, fromText);
+    return block;
 }
 
 } // namespace
@@ -90,6 +101,19 @@ QString pictureRecordText(int width, int height, const QString &path)
     return QStringLiteral("(图片%1 x %2) ").arg(width).arg(height) + name;
 }
 
+MessageBlock textMessageBlock(const QString &text, const convert::StripStyle &style)
+{
+    const convert::MessageStrip strip = convert::renderMessageStrip(text, style);
+    MessageBlock block = blockOf(strip.canvas, style.cell, true);
+    block.boxText = strip.boxText;
+    return block;
+}
+
+MessageBlock pictureMessageBlock(const convert::Canvas &canvas, int cell)
+{
+    return blockOf(canvas, cell, false);
+}
+
 TextMessageResult downloadTextMessage(SerialSession &session, base::Dialogs &dialogs,
                                       const store::AppPaths &paths,
                                       const AddressingChoice &addressing, const QString &text,
@@ -97,18 +121,16 @@ TextMessageResult downloadTextMessage(SerialSession &session, base::Dialogs &dia
                                       const MessageDownload &download)
 {
     TextMessageResult result;
-    const convert::MessageStrip strip = convert::renderMessageStrip(text, style);
-    result.boxText = strip.boxText;
-    const int cells = strip.canvas.width() / style.cell;
-    if (refuseCells(dialogs, style.cell, cells))
+    const MessageBlock block = textMessageBlock(text, style);
+    result.boxText = block.boxText;
+    if (refused(dialogs, block))
         return result;
     result.fitted = true;
-    const QByteArray block = messageDataBlock(
-        convert::packCells(strip.canvas, strip.canvas.width(), style.cell), cells, true);
     const std::optional<AddressTarget> target = resolveAddressTarget(addressing, dialogs);
-    if (!target || !sendPictureMessage(session, dialogs, *target, cells, download, block))
+    if (!target ||
+        !sendPictureMessage(session, dialogs, *target, block.cells, download, block.block))
         return result;
-    QString record = strip.boxText;
+    QString record = block.boxText;
     record.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     result.recorded = store::recordSlot(paths, recordOf(download.size), download.slot, record);
     return result;
@@ -125,14 +147,12 @@ downloadPictureMessage(SerialSession &session, base::Dialogs &dialogs, const sto
         convert::importPicture(limits, dialogs, paths);
     if (!picture)
         return std::nullopt;
-    const int cell = limits.step;
-    const int cells = picture->width() / cell;
-    if (refuseCells(dialogs, cell, cells))
+    const MessageBlock block = pictureMessageBlock(picture->canvas, limits.step);
+    if (refused(dialogs, block))
         return std::nullopt;
-    const QByteArray block =
-        messageDataBlock(convert::packCells(picture->canvas, picture->width(), cell), cells, false);
     const std::optional<AddressTarget> target = resolveAddressTarget(addressing, dialogs);
-    if (!target || !sendPictureMessage(session, dialogs, *target, cells, download, block))
+    if (!target ||
+        !sendPictureMessage(session, dialogs, *target, block.cells, download, block.block))
         return std::nullopt;
     return store::recordSlot(paths, recordOf(download.size), download.slot,
                              pictureRecordText(picture->width(), picture->height(), picture->path));

@@ -37,6 +37,20 @@ QString cellLimitRefusal(int cell, int cells);
 // "(图片W x H) name" with full-width characters of the name made half-width.
 QString pictureRecordText(int width, int height, const QString &path);
 
+// The data block a picture message download sends (dots in the cell layout and the trailer),
+// or the refusal of the cell limit. The download and its preview both come from here.
+struct MessageBlock
+{
+    int cell = kLargeCell;
+    int cells = 0;
+    QByteArray block;
+    QString refusal;
+    QString boxText; // a text's box without its trailing line breaks
+};
+MessageBlock textMessageBlock(const QString &text, const convert::StripStyle &style);
+// An imported picture, fitted to the cell height.
+MessageBlock pictureMessageBlock(const convert::Canvas &canvas, int cell);
+
 struct MessageDownload
 {
     int size = 0; // 0 "大号", 1 "小号"

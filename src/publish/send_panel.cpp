@@ -1,5 +1,7 @@
 #include "publish/send_panel.h"
 
+#include "publish/dot_preview.h"
+
 #include "base/dialogs.h"
 #include "base/not_recorded.h"
 #include "base/twips.h"
@@ -476,6 +478,27 @@ bool SendPanel::eventFilter(QObject *watched, QEvent *event)
         QTimer::singleShot(0, this, &SendPanel::selectSlotLine);
     }
     return QGroupBox::eventFilter(watched, event);
+}
+
+std::optional<DotPreview> SendPanel::preview() const
+{
+    if (SendMode(m_mode) != SendMode::CustomFont)
+        return std::nullopt;
+    const base::FieldCheck em =
+        base::requireValue(base::checkDotSize(m_dotSize->text(), base::DotSizeField::SendPanel),
+                           base::FieldMessages::DotSizeRequired);
+    if (em.refused())
+        return refusedPreview(em.message);
+    convert::BlockStyle style;
+    style.fontName = m_font->currentText();
+    style.em = *em.value;
+    style.bold = m_bold->isChecked();
+    style.lineSpacing = m_lineSpacing->currentIndex();
+    style.extraHeight = m_extraHeight->currentIndex();
+    style.verticalShift = convert::shiftValue(m_verticalAdjust->currentIndex());
+    // Drawn as the box shows it, its lines split at 10000 twips, as the send draws it.
+    const QStringList lines = convert::boxLines(composeText(), m_compose->font(), base::px(10000));
+    return previewOf(textPictureBlock(lines, style, TextBlockUse::SendMode6));
 }
 
 } // namespace caption::publish

@@ -10,6 +10,7 @@
 #include <QHash>
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -35,6 +36,8 @@ class AppPaths;
 
 namespace caption::publish {
 
+struct DotPreview;
+
 // The send panel: compose box, the ten send modes, the send buttons, the seconds field with
 // its countdown, the power-on box, the slot fields and the static groups.
 class SendPanel : public QGroupBox
@@ -51,6 +54,9 @@ public:
 
     void applySendMode(int mode);
     int sendMode() const { return modeNumber(m_mode); }
+    // Send mode 6: the dots "刷新发送" would send for the fields as they are now; nothing
+    // otherwise. Nothing is sent.
+    std::optional<DotPreview> preview() const;
     void dispatchSend(int button);
     void selectSlotLine();
 

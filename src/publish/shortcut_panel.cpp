@@ -159,7 +159,7 @@ void ShortcutPanel::save()
     if (!guard.acquired())
         return;
     const std::optional<store::SlotList> list =
-        saveShortcut(m_session, m_dialogs, m_paths,
+        saveShortcut({m_session, m_dialogs, m_paths},
                      m_addressing ? m_addressing() : link::AddressingChoice{}, m_items.list(),
                      m_size->currentIndex(), m_number->currentIndex() + 1, m_powerOn->isChecked());
     if (list)

@@ -94,12 +94,14 @@ void ShortcutItems::undo()
     m_list = m_history.join(QString());
 }
 
-std::optional<store::SlotList> saveShortcut(SerialSession &session, base::Dialogs &dialogs,
-                                            const store::AppPaths &paths,
+std::optional<store::SlotList> saveShortcut(const OperationContext &context,
                                             const AddressingChoice &addressing,
                                             const QString &itemList, int size, int number,
                                             bool powerOn)
 {
+    SerialSession &session = context.session;
+    base::Dialogs &dialogs = context.dialogs;
+    const store::AppPaths &paths = context.paths;
     if (itemList.isEmpty()) {
         dialogs.showMessage(QStringLiteral("还没有添加滚动信息"), kErrorTitle,
                             base::MessageIcon::Error);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/addressing.h"
+#include "link/operation_context.h"
 #include "store/slot_records.h"
 
 #include <QByteArray>
@@ -9,16 +10,6 @@
 #include <QStringList>
 
 #include <optional>
-
-namespace caption::base {
-class Dialogs;
-}
-namespace caption::link {
-class SerialSession;
-}
-namespace caption::store {
-class AppPaths;
-}
 
 // Combination shortcuts: text segments and stored picture messages, assembled on the PC and
 // stored in one of sixteen device slots with 0x80.
@@ -71,8 +62,7 @@ int segmentCharacters(const QString &text);
 constexpr int kMaxShortcutPayload = 65535;
 
 // "保存": the sixteen-slot store and its record; the new record list when stored.
-std::optional<store::SlotList> saveShortcut(link::SerialSession &session, base::Dialogs &dialogs,
-                                            const store::AppPaths &paths,
+std::optional<store::SlotList> saveShortcut(const link::OperationContext &context,
                                             const link::AddressingChoice &addressing,
                                             const QString &itemList, int size, int number,
                                             bool powerOn);

@@ -37,32 +37,32 @@ struct BlockLimits
     QString tooLarge;
 };
 
-// The drawn block, or nothing once the refusal is shown. A block too high by its line count,
-// and too narrow to be refused for its width, is refused before it is drawn.
-std::optional<convert::Canvas> renderWithin(const QStringList &lines,
-                                            const convert::BlockStyle &style,
-                                            const BlockLimits &limits, base::Dialogs &dialogs)
+const BlockLimits &limitsOf(TextBlockUse use)
 {
-    QString refusal;
-    std::optional<convert::Canvas> canvas;
-    if (convert::blockHeight(lines.size(), style) > limits.height &&
-        convert::blockWidthBound(lines, style) <= limits.width) {
-        refusal = limits.tooHigh;
-    } else {
-        canvas = convert::renderTextBlock(lines, style);
-        const int w = canvas->width();
-        const int h = canvas->height();
-        if (w > limits.width)
-            refusal = limits.tooWide;
-        else if (h > limits.height)
-            refusal = limits.tooHigh;
-        else if (qint64(w) * h > limits.pixels)
-            refusal = limits.tooLarge;
-    }
-    if (refusal.isEmpty())
-        return canvas;
-    dialogs.showMessage(refusal, base::emptyTitle(), base::MessageIcon::None);
-    return std::nullopt;
+    static const BlockLimits panel{
+        816,
+        520,
+        96256,
+        QStringLiteral("单行字符转换成图片后宽度太大，不能大于816像素"),
+        QStringLiteral("字符转换成图片后图片的高度不能大于520线"),
+        QStringLiteral("字符转换成图片后图片太大了，图片的最大像素不能大于96256像素")};
+    static const BlockLimits sendMode6{
+        816,
+        520,
+        133120,
+        QStringLiteral("单行字符长度过长，每行转换成图片的后的宽度不能大于816像素"),
+        QStringLiteral("图片的高度不能大于520线"),
+        QStringLiteral("字符转换成图片后，尺寸太大了，图片的最大像素不能大于133120像素，"
+                       "请减小行距或减少字符数")};
+    return use == TextBlockUse::StaticPanel ? panel : sendMode6;
+}
+
+bool refused(const StaticBlock &block, base::Dialogs &dialogs)
+{
+    if (block.refusal.isEmpty())
+        return false;
+    dialogs.showMessage(block.refusal, base::emptyTitle(), base::MessageIcon::None);
+    return true;
 }
 
 } // namespace
@@ -91,21 +91,55 @@ QList<QByteArray> displayParamsWrites(const AddressTarget &target, const StaticT
                                      quint8(location), quint8(save ? 1 : 0)}));
 }
 
+StaticBlock textPictureBlock(const QStringList &lines, const convert::BlockStyle &style,
+                             TextBlockUse use)
+{
+    const BlockLimits &limits = limitsOf(use);
+    StaticBlock block;
+    block.lines = int(lines.size());
+    // A block too high by its line count, and too narrow to be refused for its width, is
+    // refused before it is drawn.
+    if (convert::blockHeight(lines.size(), style) > limits.height &&
+        convert::blockWidthBound(lines, style) <= limits.width) {
+        block.refusal = limits.tooHigh;
+        return block;
+    }
+    const convert::Canvas canvas = convert::renderTextBlock(lines, style);
+    block.width = canvas.width();
+    block.height = canvas.height();
+    if (block.width > limits.width)
+        block.refusal = limits.tooWide;
+    else if (block.height > limits.height)
+        block.refusal = limits.tooHigh;
+    else if (qint64(block.width) * block.height > limits.pixels)
+        block.refusal = limits.tooLarge;
+    else
+        block.dots = convert::packRows(canvas, block.width, block.height);
+    return block;
+}
+
+StaticBlock pictureBlock(const convert::Canvas &canvas)
+{
+    StaticBlock block;
+    block.width = canvas.width();
+    block.height = canvas.height();
+    block.dots = convert::packRows(canvas, block.width, block.height);
+    return block;
+}
+
 namespace {
 
 // The download itself, shared by text and picture: header, 2 ms, dots; the page's record.
 std::optional<store::SlotList> downloadCanvas(SerialSession &session, const store::AppPaths &paths,
-                                              const AddressTarget &target,
-                                              const convert::Canvas &canvas,
+                                              const AddressTarget &target, const StaticBlock &block,
                                               const PictureDownload &download, const QString &kind,
                                               const QString &content, bool *sent)
 {
-    const int w = canvas.width();
-    const int h = canvas.height();
+    const int w = block.width;
+    const int h = block.height;
     const bool page = download.location >= 2;
-    if (!writePicture(session, pictureDownloadWrites(target, w, h, convert::packRows(canvas, w, h),
-                                                     download.params, download.location,
-                                                     page && download.startUp)))
+    if (!writePicture(session, pictureDownloadWrites(target, w, h, block.dots, download.params,
+                                                     download.location, page && download.startUp)))
         return std::nullopt;
     if (sent)
         *sent = true;
@@ -124,20 +158,15 @@ std::optional<store::SlotList> downloadTextPicture(SerialSession &session, base:
                                                    const convert::BlockStyle &style,
                                                    const PictureDownload &download, bool *sent)
 {
-    const std::optional<convert::Canvas> canvas = renderWithin(
-        lines, style,
-        {816, 520, 96256, QStringLiteral("单行字符转换成图片后宽度太大，不能大于816像素"),
-         QStringLiteral("字符转换成图片后图片的高度不能大于520线"),
-         QStringLiteral("字符转换成图片后图片太大了，图片的最大像素不能大于96256像素")},
-        dialogs);
-    if (!canvas)
+    const StaticBlock block = textPictureBlock(lines, style, TextBlockUse::StaticPanel);
+    if (refused(block, dialogs))
         return std::nullopt;
     const std::optional<AddressTarget> target = resolveAddressTarget(addressing, dialogs);
     if (!target)
         return std::nullopt;
     bool done = false;
     const std::optional<store::SlotList> list =
-        downloadCanvas(session, paths, *target, *canvas, download, QStringLiteral("转图片"),
+        downloadCanvas(session, paths, *target, block, download, QStringLiteral("转图片"),
                        QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" | ")), &done);
     if (sent)
         *sent = done;
@@ -161,8 +190,8 @@ std::optional<store::SlotList> downloadPictureFile(SerialSession &session, base:
         return std::nullopt;
     bool done = false;
     const std::optional<store::SlotList> list =
-        downloadCanvas(session, paths, *target, picture->canvas, download, QStringLiteral("纯图片"),
-                       picture->path, &done);
+        downloadCanvas(session, paths, *target, pictureBlock(picture->canvas), download,
+                       QStringLiteral("纯图片"), picture->path, &done);
     if (sent)
         *sent = done;
     if (done)
@@ -191,19 +220,10 @@ bool sendTemporaryText(SerialSession &session, base::Dialogs &dialogs, const Add
                        const QStringList &lines, const convert::BlockStyle &style,
                        const StaticTextParams &params)
 {
-    const std::optional<convert::Canvas> canvas = renderWithin(
-        lines, style,
-        {816, 520, 133120,
-         QStringLiteral("单行字符长度过长，每行转换成图片的后的宽度不能大于816像素"),
-         QStringLiteral("图片的高度不能大于520线"),
-         QStringLiteral("字符转换成图片后，尺寸太大了，图片的最大像素不能大于133120像素，"
-                        "请减小行距或减少字符数")},
-        dialogs);
-    if (!canvas)
+    const StaticBlock block = textPictureBlock(lines, style, TextBlockUse::SendMode6);
+    if (refused(block, dialogs))
         return false;
-    const int w = canvas->width();
-    const int h = canvas->height();
-    if (!writePicture(session, pictureDownloadWrites(target, w, h, convert::packRows(*canvas, w, h),
+    if (!writePicture(session, pictureDownloadWrites(target, block.width, block.height, block.dots,
                                                      params, SaveLocation::Temporary, false)))
         return false;
     dialogs.showTimedNotice(QStringLiteral("静止-自定义字体，发送完毕！"), base::emptyTitle(), 2);
@@ -218,11 +238,9 @@ bool sendTemporaryPicture(SerialSession &session, base::Dialogs &dialogs,
         convert::importPicture(convert::PictureLimits::temporaryPicture(), dialogs, paths);
     if (!picture)
         return false;
-    const int w = picture->width();
-    const int h = picture->height();
-    if (!writePicture(session,
-                      pictureDownloadWrites(target, w, h, convert::packRows(picture->canvas, w, h),
-                                            params, SaveLocation::Temporary, false)))
+    const StaticBlock block = pictureBlock(picture->canvas);
+    if (!writePicture(session, pictureDownloadWrites(target, block.width, block.height, block.dots,
+                                                     params, SaveLocation::Temporary, false)))
         return false;
     session.pause(kAfterTemporaryPictureMs);
     return true;

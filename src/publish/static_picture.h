@@ -39,6 +39,24 @@ QList<QByteArray> pictureDownloadWrites(const link::AddressTarget &target, int w
 QList<QByteArray> displayParamsWrites(const link::AddressTarget &target,
                                       const StaticTextParams &params, int location, bool save);
 
+// The dots a static picture download sends, W × H in the row layout, or the refusal of a
+// limit that stops it. The download and its preview both come from here.
+struct StaticBlock
+{
+    int width = 0;
+    int height = 0;
+    int lines = 0; // the lines of text drawn; 0 for a picture file
+    QByteArray dots;
+    QString refusal;
+};
+
+// Whose limits a text block meets: the static picture panel's or send mode 6's.
+enum class TextBlockUse { StaticPanel, SendMode6 };
+StaticBlock textPictureBlock(const QStringList &lines, const convert::BlockStyle &style,
+                             TextBlockUse use);
+// An imported picture, already fitted within its caller's limits.
+StaticBlock pictureBlock(const convert::Canvas &canvas);
+
 // Where and how the static picture panel downloads.
 struct PictureDownload
 {

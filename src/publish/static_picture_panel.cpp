@@ -5,6 +5,7 @@
 #include "convert/panel_lists.h"
 #include "convert/selector_lists.h"
 #include "link/serial_session.h"
+#include "publish/dot_preview.h"
 #include "publish/static_picture.h"
 #include "widgets/field_checks.h"
 
@@ -234,17 +235,37 @@ void StaticPicturePanel::downloadText()
     if (!em)
         return;
     const QString text = m_entry->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    warnIfNotRecorded(downloadTextPicture(m_session, m_dialogs, m_paths, addressing(), text,
+                                          renderLines(text), blockStyle(*em), *fields));
+}
+
+convert::BlockStyle StaticPicturePanel::blockStyle(int em) const
+{
     convert::BlockStyle style;
     style.fontName = m_font->currentText();
-    style.em = *em;
+    style.em = em;
     style.bold = m_bold->isChecked();
     style.lineSpacing = m_lineSpacing->currentIndex();
     style.extraHeight = m_extraHeight->currentIndex();
     style.verticalShift = convert::shiftValue(m_verticalShift->currentIndex());
-    const QStringList lines =
-        convert::boxLines(text, m_entry->font(), m_entry->viewport()->width());
-    warnIfNotRecorded(downloadTextPicture(m_session, m_dialogs, m_paths, addressing(), text, lines,
-                                          style, *fields));
+    return style;
+}
+
+QStringList StaticPicturePanel::renderLines(const QString &text) const
+{
+    return convert::boxLines(text, m_entry->font(), m_entry->viewport()->width());
+}
+
+DotPreview StaticPicturePanel::preview() const
+{
+    const base::FieldCheck em =
+        base::requireValue(base::checkDotSize(m_dotSize->text(), base::DotSizeField::StaticPanel),
+                           base::FieldMessages::DotSizeRequired);
+    if (em.refused())
+        return refusedPreview(em.message);
+    const QString text = m_entry->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return previewOf(
+        textPictureBlock(renderLines(text), blockStyle(*em.value), TextBlockUse::StaticPanel));
 }
 
 void StaticPicturePanel::downloadPicture()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "convert/rasteriser.h"
 #include "convert/text_layout.h"
 #include "link/addressing.h"
 #include "store/slot_records.h"
@@ -27,6 +28,7 @@ class AppPaths;
 
 namespace caption::publish {
 
+struct DotPreview;
 struct PictureDownload;
 
 // "编辑静止图文台标": static pages, the logo and the temporary page, from text or a picture.
@@ -45,6 +47,8 @@ public:
     void downloadText();
     void downloadPicture();
     void changeParams();
+    // The dots "字符下载" would send for the fields as they are now; nothing is sent.
+    DotPreview preview() const;
 
 signals:
     // A page was recorded: the JzPic list, for send mode 5.
@@ -57,6 +61,8 @@ private:
     // (the message is shown).
     std::optional<PictureDownload> download();
     std::optional<int> dotSize();
+    convert::BlockStyle blockStyle(int em) const;
+    QStringList renderLines(const QString &text) const;
     link::AddressingChoice addressing() const;
     void chooseLayout(bool vertical);
 

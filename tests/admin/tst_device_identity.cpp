@@ -78,7 +78,7 @@ void DeviceIdentityTest::readsRateAddressAndVersion()
     QCOMPARE(store::readFirstLine(f.paths.saveFile("BTL.TXT")), std::optional<QString>("3"));
     QVERIFY(!f.session->isOpen());
     // The reads at other rates never reached the device.
-    for (const sim::Frame &frame : f.line->frames())
+    for (const link::Frame &frame : f.line->frames())
         if (frame.baudRate != 9600)
             QCOMPARE(frame.command(), quint8(0x12));
 }

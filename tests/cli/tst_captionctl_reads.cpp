@@ -18,7 +18,7 @@ namespace {
 QList<QByteArray> receivedFrames(const test::LineFixture &f)
 {
     QList<QByteArray> frames;
-    for (const sim::Frame &frame : f.line->frames())
+    for (const link::Frame &frame : f.line->frames())
         frames << frame.bytes;
     return frames;
 }

@@ -2,6 +2,7 @@
 #include "hex.h"
 #include "line_fixture.h"
 #include "marker_frame.h"
+#include "publish/dot_preview.h"
 
 #include <QImage>
 #include <QTest>
@@ -48,6 +49,7 @@ private slots:
     void pageParams_data();
     void pageParams();
     void logoParamsRefused();
+    void pagePreview();
 };
 
 void CaptionctlStoreTest::pagePicture_data()
@@ -180,4 +182,40 @@ void CaptionctlStoreTest::logoParamsRefused()
 }
 
 QTEST_MAIN(CaptionctlStoreTest)
+// --preview writes the dots of the download as a picture and sends nothing; a refused
+// picture gives the console's refusal and no file.
+void CaptionctlStoreTest::pagePreview()
+{
+    test::LineFixture f;
+    QVERIFY(f.started);
+    const QString png = f.folder.filePath("page.png");
+    const test::CaptionctlRun run = runCaptionctl({"--port", "COM1", "page-store", "3", "今晚八点",
+                                                   "--font", "WenQuanYi Zen Hei", "--preview", png},
+                                                  f.folder.path());
+    QCOMPARE(run.exit, 0);
+    const publish::DotPreview expected = publish::previewOf(
+        publish::textPictureBlock({"今晚八点"}, convert::BlockStyle{"WenQuanYi Zen Hei", 32},
+                                  publish::TextBlockUse::StaticPanel));
+    QVERIFY(run.out.startsWith(
+        QStringLiteral("%1 × 32 点 · 1 行 · %2 字节").arg(expected.width).arg(expected.bytes)));
+    const QImage written(png);
+    QCOMPARE(written.size(), expected.dots.size());
+    for (int y = 0; y < written.height(); ++y)
+        for (int x = 0; x < written.width(); ++x)
+            QCOMPARE(written.pixelColor(x, y), expected.dots.pixelColor(x, y));
+    QCOMPARE(test::framesThroughMarker(f), QList<QByteArray>{test::markerFrame()});
+
+    QImage wide(769, 10, QImage::Format_RGB32);
+    wide.fill(Qt::black);
+    QVERIFY(wide.save(f.folder.filePath("wide.png")));
+    const QString refusedPng = f.folder.filePath("refused.png");
+    const test::CaptionctlRun refused =
+        runCaptionctl({"--port", "COM1", "page-store", "temporary", "--picture",
+                       f.folder.filePath("wide.png"), "--preview", refusedPng},
+                      f.folder.path());
+    QCOMPARE(refused.exit, 1);
+    QCOMPARE(refused.firstErrorLine(), QStringLiteral("图片的宽度不能大于768像素"));
+    QVERIFY(!QFile::exists(refusedPng));
+}
+
 #include "tst_captionctl_store.moc"

@@ -258,7 +258,7 @@ void SerialSessionTest::baudChoiceSwitchesDeviceAndConsole()
     f.session->selectBaud(3, false);
     QVERIFY(f.dialogs.shown().isEmpty());
     QVERIFY(f.line->waitForFrames(1));
-    const sim::Frame change = f.line->frames().first();
+    const link::Frame change = f.line->frames().first();
     QCOMPARE(change.bytes.left(4), hex("5A5BFF17"));
     QCOMPARE(change.at(4), kBaudChangeConfirmation);
     QCOMPARE(change.at(5), quint8(3));

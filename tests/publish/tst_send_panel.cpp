@@ -43,7 +43,7 @@ struct Panel
         panel.dispatchSend(button);
         line.line->waitForFrames(count, 3000);
         QList<QByteArray> bytes;
-        for (const sim::Frame &f : line.line->frames())
+        for (const link::Frame &f : line.line->frames())
             bytes << f.bytes;
         return bytes;
     }

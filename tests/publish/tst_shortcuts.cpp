@@ -74,11 +74,11 @@ void ShortcutsTest::storeThroughTheDevice()
 {
     test::LineFixture f;
     QVERIFY(f.started);
-    QVERIFY(!saveShortcut(*f.session, f.dialogs, f.paths, {}, QString(), 0, 1, false));
+    QVERIFY(!saveShortcut({*f.session, f.dialogs, f.paths}, {}, QString(), 0, 1, false));
     QCOMPARE(f.dialogs.texts().last(), QStringLiteral("还没有添加滚动信息"));
 
     const auto list =
-        saveShortcut(*f.session, f.dialogs, f.paths, {}, "Chr:字幕\r\nPic:4\r\n", 0, 3, true);
+        saveShortcut({*f.session, f.dialogs, f.paths}, {}, "Chr:字幕\r\nPic:4\r\n", 0, 3, true);
     QVERIFY(list);
     QVERIFY(f.line->waitForFrames(1));
     QCOMPARE(f.line->frames().first().bytes, hex("5A5BFF80 02 00 000C 00 01"
@@ -141,7 +141,7 @@ void ShortcutsTest::payloadLimit()
     // 63 full segments and one of 509 characters and a lone line feed (one byte, A1): 65535.
     const QString longest =
         fullSegments(63) + "Chr:" + QString(254, 'x') + "\n" + QString(255, 'x') + "\r\n";
-    QVERIFY(saveShortcut(*f.session, f.dialogs, f.paths, {}, longest, 0, 2, false));
+    QVERIFY(saveShortcut({*f.session, f.dialogs, f.paths}, {}, longest, 0, 2, false));
     QCOMPARE(f.dialogs.texts().last(), QStringLiteral("OK！"));
     const QList<QByteArray> stored = test::framesThroughMarker(f);
     QCOMPARE(stored.size(), 2);
@@ -154,7 +154,7 @@ void ShortcutsTest::payloadLimit()
     f.line->clearFrames();
     f.dialogs.clear();
     const QStringList recordedBefore = store::loadSlotList(f.paths, store::kShortcuts).lines;
-    QVERIFY(!saveShortcut(*f.session, f.dialogs, f.paths, {}, fullSegments(64), 0, 3, false));
+    QVERIFY(!saveShortcut({*f.session, f.dialogs, f.paths}, {}, fullSegments(64), 0, 3, false));
     QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("组合信息太长，最多65535个字节")});
     QCOMPARE(f.dialogs.shown().last().title, QStringLiteral("错误"));
     QCOMPARE(f.dialogs.shown().last().icon, base::MessageIcon::Error);

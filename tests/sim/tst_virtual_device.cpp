@@ -1,6 +1,8 @@
 #include "line_fixture.h"
+#include "link/command_table.h"
+#include "link/frame_reader.h"
+#include "sim/device_commands.h"
 #include "sim/device_model.h"
-#include "sim/frame_splitter.h"
 #include "store/text_files.h"
 
 #include "hex.h"
@@ -13,6 +15,8 @@
 using namespace caption;
 using test::hex;
 using namespace caption::sim;
+using caption::link::Frame;
+using caption::link::FrameSplitter;
 
 namespace {
 
@@ -73,6 +77,7 @@ private slots:
     void splitsEveryCommand_data();
     void splitsEveryCommand();
     void splitsAStreamCutAnywhere();
+    void everyCommandActsOnTheDevice();
     void skipsBytesThatStartNoFrame();
     void queueDecidesWhoApplies();
     void scrollTextAndStatusReply();
@@ -108,6 +113,22 @@ void VirtualDeviceTest::splitsEveryCommand()
     QCOMPARE(frames.first().command(), quint8(bytes.at(3)));
     QCOMPARE(splitter.pendingBytes(), 0);
     QCOMPARE(splitter.skippedBytes(), 0);
+}
+
+// The line's table and the device's table name the same commands, each once.
+void VirtualDeviceTest::everyCommandActsOnTheDevice()
+{
+    QList<quint8> line;
+    for (const link::CommandEntry &entry : link::commandEntries())
+        line << entry.layout.code;
+    QList<quint8> device;
+    for (const DeviceCommand &command : deviceCommands())
+        device << command.code;
+    std::sort(line.begin(), line.end());
+    std::sort(device.begin(), device.end());
+    QCOMPARE(device, line);
+    QCOMPARE(std::adjacent_find(line.begin(), line.end()), line.end());
+    QCOMPARE(line.size(), everyCommand().size());
 }
 
 void VirtualDeviceTest::splitsAStreamCutAnywhere()

@@ -24,7 +24,7 @@ inline QList<QByteArray> framesThroughMarker(LineFixture &f)
     (void)QTest::qWaitFor(
         [&] {
             frames.clear();
-            for (const sim::Frame &frame : f.line->frames())
+            for (const link::Frame &frame : f.line->frames())
                 frames << frame.bytes;
             return !frames.isEmpty() && frames.last() == markerFrame();
         },

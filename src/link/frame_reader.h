@@ -2,8 +2,9 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 
-namespace caption::sim {
+namespace caption::link {
 
 // One command as it travelled on the line: the first write with its queue, and the data
 // writes that belong to it.
@@ -24,6 +25,7 @@ struct Frame
 
 // Splits a byte stream into frames by each command's own layout: the fixed part, the queue
 // count, and the length of the data that follows. Bytes that start no frame are skipped.
+// The virtual device reads what arrives with it, the wire log what the console writes.
 class FrameSplitter
 {
 public:
@@ -34,6 +36,8 @@ public:
     qint64 skippedBytes() const { return m_skipped; }
     qsizetype pendingBytes() const { return m_buffer.size(); }
     QByteArray pending() const { return m_buffer; }
+    // The length of the frame the pending bytes begin; 0 while the bytes do not yet tell.
+    qsizetype pendingFrameLength() const { return qMax<qsizetype>(0, frameLength()); }
 
 private:
     // The length of the whole frame at the start of the buffer; 0 while more bytes are
@@ -49,4 +53,18 @@ private:
 // its own).
 qsizetype trailingLength(const QByteArray &frameStart, int fixedLength, int queueCount);
 
-} // namespace caption::sim
+// The command's name as the log reads it ("scroll text"), or empty for an unknown code.
+QString commandName(quint8 code);
+
+// One readable line for a frame: rate, address, queue, command and its parameters.
+QString describeFrame(const Frame &frame);
+// The same without the rate: address, queue, command and its parameters.
+QString frameReading(const Frame &frame);
+
+// The line for the bytes of a frame cut short.
+QString describeCut(const QByteArray &bytes);
+
+// Hexadecimal bytes, the first 24 of a longer run followed by its length.
+QString shortHex(const QByteArray &bytes);
+
+} // namespace caption::link

@@ -1,0 +1,78 @@
+// The main window's side of the dot preview: a window of its own beside the panels, so the
+// panels keep their places, refreshed whenever a field the download reads changes.
+#include "app/main_window.h"
+#include "link/serial_session.h"
+#include "publish/dot_preview.h"
+#include "publish/dot_preview_window.h"
+#include "publish/picture_message_panel.h"
+#include "publish/send_panel.h"
+#include "publish/static_picture_panel.h"
+#include "widgets/popup_list.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QShortcut>
+#include <QTimer>
+
+namespace caption::app {
+
+namespace {
+
+// Calls back after any change of a field inside the panel: text, list, box or option.
+void onAnyChange(QWidget *panel, QObject *receiver, const std::function<void()> &changed)
+{
+    for (auto *box : panel->findChildren<QLineEdit *>())
+        QObject::connect(box, &QLineEdit::textChanged, receiver, changed);
+    for (auto *box : panel->findChildren<QPlainTextEdit *>())
+        QObject::connect(box, &QPlainTextEdit::textChanged, receiver, changed);
+    for (auto *list : panel->findChildren<QComboBox *>())
+        QObject::connect(list, &QComboBox::currentIndexChanged, receiver, changed);
+    for (auto *button : panel->findChildren<QAbstractButton *>())
+        QObject::connect(button, &QAbstractButton::toggled, receiver, changed);
+}
+
+} // namespace
+
+void MainWindow::setUpDotPreview()
+{
+    m_dotPreview = new publish::DotPreviewWindow(this);
+    const auto refresh = [this] { refreshDotPreview(); };
+    onAnyChange(m_staticPictures, this, refresh);
+    onAnyChange(m_pictureMessages, this, refresh);
+    onAnyChange(m_sendPanel, this, refresh);
+    if (auto *modes = m_sendPanel->findChild<widgets::PopupList *>(QStringLiteral("Combo8")))
+        connect(modes, &widgets::PopupList::chosen, this, refresh);
+    auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
+    connect(shortcut, &QShortcut::activated, this, &MainWindow::showDotPreview);
+}
+
+void MainWindow::showDotPreview()
+{
+    m_dotPreview->show();
+    m_dotPreview->raise();
+    refreshDotPreview();
+}
+
+void MainWindow::refreshDotPreview()
+{
+    // Drawing costs a few milliseconds: only for a window that is looked at.
+    if (!m_dotPreview || !m_dotPreview->isVisible())
+        return;
+    const qint32 rate = m_session.baudRate();
+    if (m_panelId == PanelId::StaticPictures) {
+        m_dotPreview->showPreview(m_staticPictures->preview(), rate);
+    } else if (m_panelId == PanelId::PictureMessages) {
+        m_dotPreview->showPreview(m_pictureMessages->preview(), rate);
+    } else if (const auto sendPreview =
+                   m_panelId == PanelId::Send ? m_sendPanel->preview() : std::nullopt) {
+        m_dotPreview->showPreview(*sendPreview, rate);
+    } else {
+        m_dotPreview->showNothing(QStringLiteral("点阵预览用于“编辑静止图文及台标”、“编辑滚动图文短"
+                                                 "信”和发送模式“静止—自定义字体”的文字；"
+                                                 "图片文件在下载时选择，按所选图片发送。"));
+    }
+}
+
+} // namespace caption::app

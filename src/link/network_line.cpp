@@ -1,0 +1,292 @@
+#include "link/network_line.h"
+
+#include "link/port_errors.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <utility>
+
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+
+namespace caption::link {
+
+namespace {
+// How often a wait for the output looks at the send queue at most: the kernel tells nobody
+// when the server has taken the bytes.
+constexpr int kLookMs = 20;
+} // namespace
+
+NetworkLine::NetworkLine()
+{
+    // First of all, so every other wake-up finds the input decoded.
+    QObject::connect(&m_socket, &QTcpSocket::readyRead, &m_socket, [this] { onReadyRead(); });
+    QObject::connect(&m_socket, &QTcpSocket::disconnected, &m_socket, [this] { onLost(); });
+    QObject::connect(&m_socket, &QTcpSocket::errorOccurred, &m_socket, [this] { onLost(); });
+}
+
+NetworkLine::~NetworkLine()
+{
+    m_closing = true;
+    m_socket.abort();
+}
+
+int NetworkLine::open(const QString &devicePath, qint32 baudRate)
+{
+    const std::optional<PortTarget> target = parsePortTarget(devicePath);
+    if (!target || !target->isNetwork())
+        return PortError::InvalidDevice;
+    return openTarget(*target, baudRate);
+}
+
+int NetworkLine::openTarget(const PortTarget &target, qint32 baudRate)
+{
+    if (m_open)
+        return PortError::None;
+    close();
+    m_kind = target.kind;
+    m_rate = baudRate;
+    m_failed = false;
+    m_closing = false;
+    m_connected = false;
+    m_comPort = Answer::None;
+    m_serverRate = -1;
+    m_decoder.reset();
+    m_input.clear();
+
+    // One deadline for reaching the server and agreeing on the line with it.
+    const QDeadlineTimer deadline(kConnectTimeoutMs);
+    m_socket.connectToHost(target.host, target.port);
+    // Until connected or given up (refused, unreachable, no such host).
+    waitUntil(
+        [this] {
+            return m_socket.state() == QAbstractSocket::ConnectedState ||
+                   m_socket.state() == QAbstractSocket::UnconnectedState;
+        },
+        deadline);
+    if (m_socket.state() != QAbstractSocket::ConnectedState) {
+        // Refused, unreachable, unknown or silent past the deadline: no port there.
+        m_closing = true;
+        m_socket.abort();
+        return PortError::NotFound;
+    }
+    m_connected = true;
+    // Frames are whole writes; none waits for a fuller packet.
+    m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    if (m_kind == PortTarget::Kind::Rfc2217) {
+        if (const int code = negotiate(deadline); code != PortError::None) {
+            m_closing = true;
+            m_socket.abort();
+            return code;
+        }
+    }
+    m_open = true;
+    return PortError::None;
+}
+
+int NetworkLine::negotiate(const QDeadlineTimer &deadline)
+{
+    using namespace telnet;
+    // Binary both ways, so no byte is taken for a line end; then the COM port option.
+    m_socket.write(negotiation(kWill, kBinary) + negotiation(kDo, kBinary) +
+                   negotiation(kWill, kSuppressGoAhead) + negotiation(kDo, kSuppressGoAhead) +
+                   negotiation(kWill, kComPort));
+    waitUntil([this] { return m_comPort != Answer::None; }, deadline);
+    if (m_failed)
+        return PortError::LineFailed;
+    if (m_comPort != Answer::Yes)
+        return PortError::CannotSetLine; // the server does not let us set the line
+    m_socket.write(lineSettings(quint32(m_rate)));
+    // The rate is in force once the server has answered it; the data after it goes at it.
+    waitUntil([this] { return m_serverRate >= 0; }, deadline);
+    if (m_failed)
+        return PortError::LineFailed;
+    return m_serverRate >= 0 ? PortError::None : PortError::CannotSetLine;
+}
+
+void NetworkLine::close()
+{
+    m_open = false;
+    m_connected = false;
+    m_closing = true;
+    if (m_socket.state() == QAbstractSocket::ConnectedState && m_socket.bytesToWrite() == 0) {
+        // Unread input would turn the close into a reset, which may cost the server the last
+        // bytes it has not read yet.
+        m_socket.readAll();
+        m_socket.disconnectFromHost();
+    }
+    if (m_socket.state() != QAbstractSocket::UnconnectedState)
+        m_socket.abort();
+    m_input.clear();
+}
+
+bool NetworkLine::isOpen() const
+{
+    return m_open && !m_failed;
+}
+
+void NetworkLine::onLost()
+{
+    // Before the connection is made, open reports the failure itself.
+    if (m_closing || m_failed || !m_connected)
+        return;
+    if (m_socket.state() == QAbstractSocket::ConnectedState &&
+        m_socket.error() == QAbstractSocket::UnknownSocketError)
+        return;
+    m_failed = true;
+    m_open = false;
+    m_closing = true;
+    m_socket.abort();
+}
+
+void NetworkLine::onReadyRead()
+{
+    const QByteArray wire = m_socket.readAll();
+    if (m_kind == PortTarget::Kind::RawTcp) {
+        m_input += wire;
+        return;
+    }
+    for (const telnet::Event &event : m_decoder.feed(wire, &m_input))
+        onTelnet(event);
+}
+
+void NetworkLine::onTelnet(const telnet::Event &event)
+{
+    using namespace telnet;
+    if (event.kind == Event::Kind::Subnegotiation) {
+        const QByteArray &p = event.payload;
+        if (event.option == kComPort && p.size() == 5 &&
+            quint8(p.at(0)) == kServerOffset + kSetBaudRate)
+            m_serverRate = (qint64(quint8(p.at(1))) << 24) | (quint8(p.at(2)) << 16) |
+                           (quint8(p.at(3)) << 8) | quint8(p.at(4));
+        return;
+    }
+    if (event.kind != Event::Kind::Negotiation)
+        return;
+    const bool ours =
+        event.option == kBinary || event.option == kSuppressGoAhead || event.option == kComPort;
+    switch (event.verb) {
+    case kDo:
+        if (event.option == kComPort)
+            m_comPort = Answer::Yes;
+        else if (!ours)
+            m_socket.write(negotiation(kWont, event.option));
+        break;
+    case kDont:
+        if (event.option == kComPort)
+            m_comPort = Answer::No;
+        break;
+    case kWill:
+        // Our own requests are answered; anything else the server offers is declined.
+        if (event.option != kBinary && event.option != kSuppressGoAhead)
+            m_socket.write(negotiation(kDont, event.option));
+        break;
+    default:
+        break;
+    }
+}
+
+bool NetworkLine::waitUntil(const std::function<bool()> &done, const QDeadlineTimer &deadline,
+                            const std::function<int()> &lookMs)
+{
+    QEventLoop loop;
+    QTimer look;
+    look.setSingleShot(true);
+    look.setTimerType(Qt::PreciseTimer);
+    const auto check = [&] {
+        if (done() || m_failed || deadline.hasExpired()) {
+            loop.quit();
+            return;
+        }
+        const qint64 remaining = qMax<qint64>(1, deadline.remainingTime());
+        look.start(int(qMin<qint64>(lookMs ? qMax(1, lookMs()) : remaining, remaining)));
+    };
+    QObject::connect(&look, &QTimer::timeout, &loop, check);
+    QObject::connect(&m_socket, &QTcpSocket::readyRead, &loop, check);
+    QObject::connect(&m_socket, &QTcpSocket::bytesWritten, &loop, check);
+    QObject::connect(&m_socket, &QTcpSocket::stateChanged, &loop, check);
+    QObject::connect(&m_socket, &QTcpSocket::errorOccurred, &loop, check);
+    if (!done() && !m_failed && !deadline.hasExpired()) {
+        check();
+        loop.exec();
+    }
+    return done();
+}
+
+qint64 NetworkLine::bytesLeaving() const
+{
+    // Bytes not yet sent, not those waiting for the server's acknowledgement: that may be
+    // delayed until the server answers, and a reply must not find us still waiting.
+    int queued = 0;
+    if (::ioctl(int(m_socket.socketDescriptor()), SIOCOUTQNSD, &queued) != 0)
+        queued = 0;
+    return m_socket.bytesToWrite() + queued;
+}
+
+int NetworkLine::write(const QByteArray &bytes)
+{
+    if (!isOpen())
+        return m_failed ? PortError::LineFailed : PortError::NeedsOpenPort;
+    const QByteArray wire = m_kind == PortTarget::Kind::Rfc2217 ? telnet::escapeData(bytes) : bytes;
+    if (m_socket.write(wire) != wire.size()) {
+        close();
+        return PortError::LineFailed;
+    }
+    // Hand what the system takes now to the system, as a plain write() would.
+    m_socket.flush();
+    return m_failed ? PortError::LineFailed : PortError::None;
+}
+
+int NetworkLine::drain(int timeoutMs)
+{
+    return waitForOutput(0, timeoutMs);
+}
+
+int NetworkLine::waitForOutput(qint64 queuedAtMost, int timeoutMs)
+{
+    if (!isOpen())
+        return m_failed ? PortError::LineFailed : PortError::NeedsOpenPort;
+    const qint64 bytesPerSecond = qMax<qint64>(1, m_rate / 10);
+    const bool left = waitUntil(
+        [&] { return bytesLeaving() <= queuedAtMost; }, QDeadlineTimer(qMax(0, timeoutMs)),
+        [&] {
+            // When the line should have sent the excess, but often enough for a fast server.
+            const qint64 dueMs = (bytesLeaving() - queuedAtMost) * 1000 / bytesPerSecond;
+            return int(qBound<qint64>(1, dueMs, qint64(kLookMs)));
+        });
+    if (!left || m_failed) {
+        // What has not left by the deadline helps no device.
+        m_closing = true;
+        m_socket.abort();
+        m_open = false;
+        return PortError::LineFailed;
+    }
+    return PortError::None;
+}
+
+qint64 NetworkLine::bytesWaiting() const
+{
+    return m_input.size();
+}
+
+void NetworkLine::discardInput()
+{
+    m_input.clear();
+}
+
+QByteArray NetworkLine::readAll()
+{
+    return std::exchange(m_input, QByteArray());
+}
+
+int NetworkLine::waitForInput(int timeoutMs)
+{
+    if (!isOpen())
+        return m_failed ? PortError::LineFailed : PortError::NeedsOpenPort;
+    const qint64 before = m_input.size();
+    waitUntil([&] { return m_input.size() != before; }, QDeadlineTimer(qMax(0, timeoutMs)));
+    return m_failed ? PortError::LineFailed : PortError::None;
+}
+
+} // namespace caption::link

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "link/port_target.h"
+#include "link/serial_line.h"
+#include "link/telnet_codec.h"
+
+#include <QDeadlineTimer>
+#include <QTcpSocket>
+
+#include <functional>
+
+namespace caption::link {
+
+// SerialLine to a serial device server: raw TCP (the bytes as they are; the rate is the
+// server's own setting) or Telnet with the COM port option (the rate, 8 data bits, no parity
+// and 1 stop bit set at every open). Waits run a local event loop, as on a serial port; a
+// connection that cannot be made is 8002, one that drops is 8020.
+class NetworkLine final : public SerialLine
+{
+public:
+    static constexpr int kConnectTimeoutMs = 3000;
+
+    NetworkLine();
+    ~NetworkLine() override;
+
+    // devicePath is a tcp:// or rfc2217:// target.
+    int open(const QString &devicePath, qint32 baudRate) override;
+    int openTarget(const PortTarget &target, qint32 baudRate);
+    void close() override;
+    bool isOpen() const override;
+    int write(const QByteArray &bytes) override;
+    int drain(int timeoutMs) override;
+    int waitForOutput(qint64 queuedAtMost, int timeoutMs) override;
+    qint64 bytesWaiting() const override;
+    void discardInput() override;
+    QByteArray readAll() override;
+    int waitForInput(int timeoutMs) override;
+
+private:
+    enum class Answer { None, Yes, No };
+
+    void onReadyRead();
+    void onTelnet(const telnet::Event &event);
+    void onLost();
+    // Runs the event loop until done() holds, the connection fails or the deadline passes;
+    // looks again at least every lookMs.
+    bool waitUntil(const std::function<bool()> &done, const QDeadlineTimer &deadline,
+                   const std::function<int()> &lookMs = {});
+    int negotiate(const QDeadlineTimer &deadline);
+    // Bytes written that have not gone out to the server: Qt's buffer and the socket's queue.
+    qint64 bytesLeaving() const;
+
+    QTcpSocket m_socket;
+    PortTarget::Kind m_kind = PortTarget::Kind::RawTcp;
+    qint32 m_rate = 115200;
+    telnet::Decoder m_decoder;
+    QByteArray m_input;
+    bool m_connected = false; // the connection was made
+    bool m_open = false;      // connected, and negotiated where asked
+    bool m_failed = false;    // the connection dropped while open
+    bool m_closing = false;   // our own close, not a drop
+    Answer m_comPort = Answer::None;
+    qint64 m_serverRate = -1; // the rate the server confirmed
+};
+
+} // namespace caption::link

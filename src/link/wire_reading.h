@@ -1,0 +1,46 @@
+#pragma once
+
+#include "link/frame_reader.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+namespace caption::link {
+
+// One write or reply of the session, as the log takes it in.
+struct WireEvent
+{
+    enum class Direction { Write, Reply, NoReply };
+    QDateTime time;
+    QString port;
+    qint32 baudRate = 0;
+    Direction direction = Direction::Write;
+    QByteArray bytes;
+    int expected = 0; // the reply length waited for (NoReply)
+};
+
+// Turns the session's writes and replies into log lines: time to the millisecond, port, rate,
+// direction, every byte in hexadecimal, and what the bytes say, read with the frame reader
+// the virtual device uses. A frame that spans writes is read once whole, at its last write.
+class WireReader
+{
+public:
+    QString line(const WireEvent &event);
+    // An operation has ended: a frame left incomplete does not run on into the next one.
+    void reset();
+
+private:
+    QString readWrite(const WireEvent &event);
+    QString readReply(const WireEvent &event);
+
+    FrameSplitter m_splitter;
+    quint8 m_lastCommand = 0;
+    int m_replies = 0; // replies since the last whole frame
+};
+
+// The time stamp of a line, and how many characters it takes.
+QString wireTimeStamp(const QDateTime &time);
+constexpr int kWireTimeStampLength = 23;
+
+} // namespace caption::link

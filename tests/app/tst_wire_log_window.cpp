@@ -1,0 +1,159 @@
+// "通信记录": opened by Ctrl+L and the port status box's context menu, filled with the
+// session's writes and replies, filtered and copied, kept in savefiles/wire.log when ticked,
+// and a file that fails said once after the send.
+#include "app/main_window.h"
+#include "app/wire_log_window.h"
+#include "hex.h"
+#include "line_fixture.h"
+#include "store/text_files.h"
+#include "typing.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace caption;
+using test::hex;
+
+namespace {
+
+struct Console
+{
+    Console() : window(*line.session, line.dialogs, line.paths) {}
+
+    template <typename T> T *child(const QString &name)
+    {
+        return window.wireLogWindow()->findChild<T *>(name);
+    }
+    QStringList shown() { return window.wireLogWindow()->shownLines(); }
+
+    test::LineFixture line;
+    app::MainWindow window;
+};
+
+} // namespace
+
+class WireLogWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void opensByShortcutAndContextMenu();
+    void showsFiltersAndCopies();
+    void keepsTheLogWhenTicked();
+    void warnsOnceWhenTheFileFails();
+};
+
+void WireLogWindowTest::opensByShortcutAndContextMenu()
+{
+    Console c;
+    c.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c.window));
+    app::WireLogWindow *log = c.window.wireLogWindow();
+    QVERIFY(!log->isVisible());
+    QTest::keyClick(&c.window, Qt::Key_L, Qt::ControlModifier);
+    QTRY_VERIFY(log->isVisible());
+    QCOMPARE(log->windowTitle(), QStringLiteral("通信记录"));
+    log->close();
+
+    // The menu key on the port status box, then Enter on its one item.
+    auto *status = c.window.findChild<QLabel *>(QStringLiteral("PortStatus"));
+    c.window.toggleOtherFunctions(); // the box stands in the other-functions area
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(10, 10),
+                              status->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(status, &menuKey);
+    auto *menu = c.window.findChild<QMenu *>(QStringLiteral("PortStatusMenu"));
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(menu->actions().first()->text(), QStringLiteral("通信记录…"));
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+    QTRY_VERIFY(log->isVisible());
+}
+
+void WireLogWindowTest::showsFiltersAndCopies()
+{
+    Console c;
+    QVERIFY(c.line.started);
+    c.line.session->setSettings(link::SerialSession::settingsFor(115200));
+    QVERIFY(c.line.session->sendWrites({hex("5A5BFF190000")}));
+    QVERIFY(c.line.session->sendWrites({hex("5A5BFF190100")}));
+    QVERIFY(c.line.session->ensureOpen() == 0);
+    QVERIFY(c.line.session->writeAndDrain(hex("5A5B01100000")) == 0);
+    QCOMPARE(c.line.session->readReplyHex(1, 500), QStringLiteral("12"));
+    c.line.session->closeQuietly();
+    QTRY_COMPARE(c.shown().size(), 4);
+    QVERIFY(c.shown().at(0).endsWith(" COM1 115200 -> 5A 5B FF 19 00 00 | to 255: captions off"));
+    QVERIFY(c.shown().at(3).endsWith(" COM1 115200 <- 12 | reply to read version, 1 bytes: "
+                                     "version 12"));
+
+    c.window.showWireLog();
+    test::enterText(c.child<QLineEdit>("WireLogFilter"), QStringLiteral("CAPTIONS"));
+    QCOMPARE(c.shown().size(), 2);
+    QVERIFY(c.shown().at(1).endsWith("captions on"));
+    // A line that arrives meanwhile is shown when it passes the filter.
+    QVERIFY(c.line.session->sendWrites({hex("5A5BFF150500")}));
+    QVERIFY(c.line.session->sendWrites({hex("5A5BFF190000")}));
+    QTRY_COMPARE(c.shown().size(), 3);
+
+    QTest::mouseClick(c.child<QPushButton>("WireLogCopy"), Qt::LeftButton);
+    QCOMPARE(QGuiApplication::clipboard()->text(), c.shown().join('\n'));
+    test::enterText(c.child<QLineEdit>("WireLogFilter"), QString());
+    QCOMPARE(c.shown().size(), 6);
+}
+
+void WireLogWindowTest::keepsTheLogWhenTicked()
+{
+    Console c;
+    c.window.showWireLog();
+    const QString file = c.line.paths.saveFile(QStringLiteral("wire.log"));
+    QVERIFY(c.line.session->sendWrites({hex("5A5BFF190000")}));
+    QTRY_COMPARE(c.shown().size(), 1);
+    QVERIFY(!QFile::exists(file)); // not kept unless ticked
+
+    QTest::mouseClick(c.child<QCheckBox>("WireLogKeep"), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(store::readFirstLine(c.line.paths.saveFile("wirelog.txt")), QStringLiteral("1"));
+    QVERIFY(c.line.session->sendWrites({hex("5A5BFF190100")}));
+    QTRY_COMPARE(c.shown().size(), 2);
+    QFile kept(file);
+    QTRY_VERIFY(kept.size() > 0);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(kept.readAll()), c.shown().at(1) + '\n');
+
+    // The choice holds for the next run.
+    Console again;
+    QVERIFY(store::writeText(again.line.paths.saveFile("wirelog.txt"), "1"));
+    app::MainWindow next(*again.line.session, again.line.dialogs, again.line.paths);
+    QVERIFY(next.wireLogWindow()->findChild<QCheckBox *>("WireLogKeep")->isChecked());
+}
+
+void WireLogWindowTest::warnsOnceWhenTheFileFails()
+{
+    Console c;
+    // A folder where the file should be: it can never be written.
+    QVERIFY(QDir().mkpath(c.line.paths.saveFile(QStringLiteral("wire.log"))));
+    c.window.showWireLog();
+    QTest::mouseClick(c.child<QCheckBox>("WireLogKeep"), Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(c.line.session->sendWrites({hex("5A5BFF190000")}));
+    QVERIFY(c.line.session->sendWrites({hex("5A5BFF190100")}));
+    QVERIFY(c.line.line->waitForFrames(2)); // both sent
+    QTRY_COMPARE(c.shown().size(), 2);
+    QTRY_COMPARE(c.line.dialogs.shown().size(), 1);
+    const auto warning = c.line.dialogs.shown().first();
+    QCOMPARE(warning.title, QStringLiteral("通信记录"));
+    QCOMPARE(warning.icon, base::MessageIcon::Warning);
+    QVERIFY(warning.text.startsWith(QStringLiteral("通信记录无法写入，发送照常进行：")));
+    QVERIFY(c.child<QLabel>("WireLogWarning")->isVisible());
+    QVERIFY(c.line.session->sendWrites({hex("5A5BFF190000")}));
+    QTRY_COMPARE(c.shown().size(), 3);
+    QCOMPARE(c.line.dialogs.shown().size(), 1); // once
+}
+
+QTEST_MAIN(WireLogWindowTest)
+#include "tst_wire_log_window.moc"
