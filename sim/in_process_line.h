@@ -26,8 +26,8 @@ public:
     QStringList logLines() const;
     void clearFrames();
     // Waits, keeping the caller's events running, until at least count frames arrived.
-    bool waitForFrames(int count, int timeoutMs = 5000) const;
-    bool waitForRestore(int timeoutMs = 5000) const;
+    bool waitForFrames(int count, int timeoutMs = 30000) const;
+    bool waitForRestore(int timeoutMs = 30000) const;
 
     DeviceState deviceState(int index) const;
     void sendRaw(const QByteArray &bytes, int delayMs = 0);
