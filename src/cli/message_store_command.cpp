@@ -1,10 +1,14 @@
 #include "cli/message_store_command.h"
 
+#include "cli/captionctl.h"
 #include "cli/command_context.h"
 #include "cli/panel_options.h"
+#include "cli/preview_file.h"
 #include "cli/stream_dialogs.h"
 #include "cli/usage_error.h"
+#include "convert/picture_import.h"
 #include "convert/selector_lists.h"
+#include "publish/dot_preview.h"
 #include "publish/picture_messages.h"
 #include "store/app_paths.h"
 #include "store/device_model.h"
@@ -46,6 +50,23 @@ convert::StripStyle stripStyle(const CommandContext &c, int size)
     return style;
 }
 
+// --preview FILE.png: the cells the download would send, from the same block; nothing is sent.
+int writeMessagePreview(const CommandContext &c, int size, bool picture, const QString &text)
+{
+    if (picture) {
+        const convert::PictureLimits limits = size == 0 ? convert::PictureLimits::largeMessage()
+                                                        : convert::PictureLimits::smallMessage();
+        const std::optional<convert::ImportedPicture> imported =
+            convert::importPicture(limits, c.dialogs, c.paths);
+        if (!imported)
+            return Exit::Refused;
+        return writePreviewFile(
+            c, publish::previewOf(publish::pictureMessageBlock(imported->canvas, limits.step)));
+    }
+    return writePreviewFile(
+        c, publish::previewOf(publish::textMessageBlock(text, stripStyle(c, size))));
+}
+
 } // namespace
 
 QList<QCommandLineOption> messageStoreOptions()
@@ -53,7 +74,8 @@ QList<QCommandLineOption> messageStoreOptions()
     return {QCommandLineOption("large"),    QCommandLineOption("small"),
             valueOption("picture", "file"), valueOption("font", "family"),
             QCommandLineOption("bold"),     valueOption("vertical-shift", "n"),
-            valueOption("zoom", "n"),       QCommandLineOption("no-show")};
+            valueOption("zoom", "n"),       QCommandLineOption("no-show"),
+            valueOption("preview", "file")};
 }
 
 QString messageStoreHelp()
@@ -61,7 +83,7 @@ QString messageStoreHelp()
     return QStringLiteral(
         R"(captionctl message-store --large|--small SLOT (TEXT | --picture FILE)
                          [--font FAMILY] [--bold] [--vertical-shift N] [--zoom N]
-                         [--no-show]
+                         [--no-show] [--preview FILE.png]
 
     编辑滚动图文短信：把文字（“下载字符”）或图片文件（“下载图片”）下载到大号或小号
     图文短信第 SLOT 条（1-30），记入 DXD（大号）或 DXX（小号），之后可用 call-message
@@ -82,6 +104,9 @@ QString messageStoreHelp()
     --zoom N           缩放，列表位置 0-40（默认 20 = 原形；仅 VX32）/ zoom list
                        position (default 20; VX32 only, as xinghao.txt says)
     --no-show          不勾选“下载完毕立即显示”/ do not show it once stored
+    --preview FILE.png 不发送，只把将要下载的点阵写成 PNG，并打印尺寸、格数、字节数和传输
+                       时间 / sends nothing: writes the dots the download would send as a
+                       PNG and prints the size, cells, bytes and transfer time
 
     TEXT 为 "-" 时从标准输入读取；以 "-" 开头的文字前加 "--"。
     TEXT "-" reads standard input; a TEXT beginning with "-" needs "--" before it.
@@ -103,6 +128,12 @@ int runMessageStore(const CommandContext &c)
         throw UsageError{QStringLiteral("message-store takes SLOT and TEXT or --picture FILE")};
     const publish::MessageDownload download{c.parser.isSet("small") ? 1 : 0,
                                             slotNumber(args.first()), !c.parser.isSet("no-show")};
+    if (c.parser.isSet("preview")) {
+        if (picture)
+            c.dialogs.setChosenFile(QFileInfo(c.parser.value("picture")).absoluteFilePath());
+        return writeMessagePreview(c, download.size, picture,
+                                   picture ? QString() : typedText(c, args.at(1)));
+    }
     const store::SlotRecordFile &file =
         download.size == 0 ? store::kLargeMessages : store::kSmallMessages;
     const QTemporaryDir scratch;

@@ -4,6 +4,7 @@
 #include "cli/captionctl.h"
 #include "cli/command_context.h"
 #include "cli/panel_options.h"
+#include "cli/preview_file.h"
 #include "cli/stream_dialogs.h"
 #include "cli/usage_error.h"
 #include "convert/panel_lists.h"
@@ -165,20 +166,7 @@ int writePreview(const CommandContext &c, int where, const QString &text,
                                           temporary ? publish::TextBlockUse::SendMode6
                                                     : publish::TextBlockUse::StaticPanel);
     }
-    const publish::DotPreview preview = publish::previewOf(block);
-    if (!preview.refusal.isEmpty()) {
-        c.dialogs.showMessage(preview.refusal, base::emptyTitle(), base::MessageIcon::None);
-        return Exit::Refused;
-    }
-    QSaveFile file(c.parser.value("preview"));
-    if (!file.open(QIODevice::WriteOnly) || !preview.dots.save(&file, "PNG") || !file.commit()) {
-        c.dialogs.showMessage(QStringLiteral("预览图片无法写入 / the preview cannot be written: ") +
-                                  file.fileName(),
-                              {}, base::MessageIcon::Error);
-        return Exit::Refused;
-    }
-    c.out << publish::previewSummary(preview, c.session.baudRate()) << Qt::endl;
-    return Exit::Sent;
+    return writePreviewFile(c, publish::previewOf(block));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "captionctl_run.h"
+#include "convert/picture_import.h"
 #include "hex.h"
 #include "line_fixture.h"
 #include "marker_frame.h"
@@ -50,6 +51,9 @@ private slots:
     void pageParams();
     void logoParamsRefused();
     void pagePreview();
+    void messagePreview_data();
+    void messagePreview();
+    void messagePreviewRefused();
 };
 
 void CaptionctlStoreTest::pagePicture_data()
@@ -181,7 +185,6 @@ void CaptionctlStoreTest::logoParamsRefused()
     QCOMPARE(received(f), QByteArray());
 }
 
-QTEST_MAIN(CaptionctlStoreTest)
 // --preview writes the dots of the download as a picture and sends nothing; a refused
 // picture gives the console's refusal and no file.
 void CaptionctlStoreTest::pagePreview()
@@ -218,4 +221,70 @@ void CaptionctlStoreTest::pagePreview()
     QVERIFY(!QFile::exists(refusedPng));
 }
 
+void CaptionctlStoreTest::messagePreview_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("cell");
+    QTest::addColumn<int>("cells");
+    QTest::newRow("large text") << QStringList{"--large", "3", "今晚八点"} << 48 << 4;
+    QTest::newRow("small text") << QStringList{"--small", "30", "字幕通知"} << 32 << 4;
+    QTest::newRow("picture") << QStringList{"--large", "1", "--picture", "station.png"} << 48 << 3;
+}
+
+// message-store --preview writes the cells the download would send and sends nothing.
+void CaptionctlStoreTest::messagePreview()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, cell);
+    QFETCH(int, cells);
+    test::LineFixture f;
+    QVERIFY(f.started);
+    const QString picturePath = writePicture(f.folder.path(), 100, 30);
+    const QString png = f.folder.filePath("message.png");
+    args.replaceInStrings(QStringLiteral("station.png"), picturePath);
+    const test::CaptionctlRun run =
+        runCaptionctl(QStringList{"--port", "COM1", "message-store", "--font", "WenQuanYi Zen Hei",
+                                  "--preview", png} +
+                          args,
+                      f.folder.path());
+    QCOMPARE(run.exit, 0);
+    QVERIFY(run.out.startsWith(
+        QStringLiteral("%1 × %2 点 · %3 格").arg(cell * cells).arg(cell).arg(cells)));
+
+    publish::DotPreview expected;
+    if (args.contains("--picture")) {
+        f.dialogs.chooseFile(picturePath);
+        const std::optional<convert::ImportedPicture> imported =
+            convert::importPicture(convert::PictureLimits::largeMessage(), f.dialogs, f.paths);
+        QVERIFY(imported);
+        expected = publish::previewOf(publish::pictureMessageBlock(imported->canvas, cell));
+    } else {
+        expected = publish::previewOf(
+            publish::textMessageBlock(args.last(), convert::StripStyle{"WenQuanYi Zen Hei", cell}));
+    }
+    const QImage written(png);
+    QCOMPARE(written.size(), QSize(cell * cells, cell));
+    QCOMPARE(written.size(), expected.dots.size());
+    for (int y = 0; y < written.height(); ++y)
+        for (int x = 0; x < written.width(); ++x)
+            QCOMPARE(written.pixelColor(x, y), expected.dots.pixelColor(x, y));
+    QCOMPARE(test::framesThroughMarker(f), QList<QByteArray>{test::markerFrame()});
+}
+
+void CaptionctlStoreTest::messagePreviewRefused()
+{
+    test::LineFixture f;
+    QVERIFY(f.started);
+    const QString png = f.folder.filePath("refused.png");
+    const test::CaptionctlRun run =
+        runCaptionctl({"--port", "COM1", "message-store", "--small", "1",
+                       QString(95, QChar(0x5B57)), "--preview", png},
+                      f.folder.path());
+    QCOMPARE(run.exit, 1);
+    QCOMPARE(run.firstErrorLine(), QStringLiteral("小号字不能存入超过94个字符，当前共有95字符"));
+    QVERIFY(!QFile::exists(png));
+    QCOMPARE(test::framesThroughMarker(f), QList<QByteArray>{test::markerFrame()});
+}
+
+QTEST_MAIN(CaptionctlStoreTest)
 #include "tst_captionctl_store.moc"

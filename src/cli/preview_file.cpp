@@ -1,0 +1,31 @@
+#include "cli/preview_file.h"
+
+#include "cli/captionctl.h"
+#include "cli/command_context.h"
+#include "cli/stream_dialogs.h"
+#include "link/serial_session.h"
+#include "publish/dot_preview.h"
+
+#include <QCommandLineParser>
+#include <QSaveFile>
+
+namespace caption::cli {
+
+int writePreviewFile(const CommandContext &c, const publish::DotPreview &preview)
+{
+    if (!preview.refusal.isEmpty()) {
+        c.dialogs.showMessage(preview.refusal, base::emptyTitle(), base::MessageIcon::None);
+        return Exit::Refused;
+    }
+    QSaveFile file(c.parser.value("preview"));
+    if (!file.open(QIODevice::WriteOnly) || !preview.dots.save(&file, "PNG") || !file.commit()) {
+        c.dialogs.showMessage(QStringLiteral("预览图片无法写入 / the preview cannot be written: ") +
+                                  file.fileName(),
+                              {}, base::MessageIcon::Error);
+        return Exit::Refused;
+    }
+    c.out << publish::previewSummary(preview, c.session.baudRate()) << Qt::endl;
+    return Exit::Sent;
+}
+
+} // namespace caption::cli
