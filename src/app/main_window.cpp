@@ -289,6 +289,7 @@ void MainWindow::showPanel(PanelId panel)
     if (shown->layout())
         shown->layout()->activate();
     widgets::setReadingTabOrder(shown);
+    m_previewPicture.clear();
     refreshDotPreview();
 }
 

@@ -123,6 +123,9 @@ private:
     void closeWireLog();
     void setUpDotPreview();
     void refreshDotPreview();
+    void choosePreviewPicture();
+    // A field changed: the text preview returns.
+    void fieldsChanged();
 
     link::SerialSession &m_session;
     base::Dialogs &m_dialogs;
@@ -155,6 +158,7 @@ private:
     WireLogWindow *m_wireLogWindow = nullptr;
     QString m_wireLogWarning; // waits for the running operation to end
     publish::DotPreviewWindow *m_dotPreview = nullptr;
+    QString m_previewPicture; // the picture file previewed until a field or the panel changes
 };
 
 } // namespace caption::app

@@ -104,22 +104,24 @@ Canvas fitWidth(const Canvas &picture, const PictureLimits &limits)
     return fitted;
 }
 
-std::optional<ImportedPicture> loadPicture(const QString &path, const PictureLimits &limits,
-                                           base::Dialogs &dialogs)
+PictureChoice readPicture(const QString &path, const PictureLimits &limits)
 {
     QImageReader reader(path);
     const QImage decoded = reader.read();
-    if (decoded.isNull()) {
-        dialogs.showMessage(QStringLiteral("无法读取图片文件：") + QDir::toNativeSeparators(path),
-                            base::emptyTitle(), base::MessageIcon::None);
-        return std::nullopt;
-    }
-    if (const QString message = refusal(limits, decoded.width(), decoded.height());
-        !message.isEmpty()) {
-        dialogs.showMessage(message, base::emptyTitle(), base::MessageIcon::None);
-        return std::nullopt;
-    }
-    return ImportedPicture{fitWidth(Canvas(decoded), limits), path};
+    if (decoded.isNull())
+        return {std::nullopt, QStringLiteral("无法读取图片文件：") + QDir::toNativeSeparators(path)};
+    if (QString message = refusal(limits, decoded.width(), decoded.height()); !message.isEmpty())
+        return {std::nullopt, message};
+    return {ImportedPicture{fitWidth(Canvas(decoded), limits), path}, QString()};
+}
+
+std::optional<ImportedPicture> loadPicture(const QString &path, const PictureLimits &limits,
+                                           base::Dialogs &dialogs)
+{
+    PictureChoice choice = readPicture(path, limits);
+    if (!choice.picture)
+        dialogs.showMessage(choice.refusal, base::emptyTitle(), base::MessageIcon::None);
+    return std::move(choice.picture);
 }
 
 std::optional<ImportedPicture> importPicture(const PictureLimits &limits, base::Dialogs &dialogs,

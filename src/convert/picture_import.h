@@ -53,7 +53,15 @@ QList<base::FileFilter> pictureFilters();
 std::optional<ImportedPicture> importPicture(const PictureLimits &limits, base::Dialogs &dialogs,
                                              const store::AppPaths &paths);
 
-// The same for a chosen file.
+// A chosen file within the limits, or why not: the text loadPicture shows.
+struct PictureChoice
+{
+    std::optional<ImportedPicture> picture;
+    QString refusal;
+};
+PictureChoice readPicture(const QString &path, const PictureLimits &limits);
+
+// The same for a chosen file, the refusal shown.
 std::optional<ImportedPicture> loadPicture(const QString &path, const PictureLimits &limits,
                                            base::Dialogs &dialogs);
 

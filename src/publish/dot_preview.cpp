@@ -94,6 +94,20 @@ DotPreview previewOf(const MessageBlock &block)
     return preview;
 }
 
+DotPreview pagePicturePreview(const QString &path, const convert::PictureLimits &limits)
+{
+    const convert::PictureChoice choice = convert::readPicture(path, limits);
+    return choice.picture ? previewOf(pictureBlock(choice.picture->canvas))
+                          : refusedPreview(choice.refusal);
+}
+
+DotPreview messagePicturePreview(const QString &path, const convert::PictureLimits &limits)
+{
+    const convert::PictureChoice choice = convert::readPicture(path, limits);
+    return choice.picture ? previewOf(pictureMessageBlock(choice.picture->canvas, limits.step))
+                          : refusedPreview(choice.refusal);
+}
+
 QString previewSummary(const DotPreview &preview, qint32 baudRate)
 {
     if (!preview.refusal.isEmpty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "convert/picture_import.h"
 #include "publish/picture_messages.h"
 #include "publish/static_picture.h"
 
@@ -30,6 +31,9 @@ DotPreview previewOf(const StaticBlock &block);
 // A field refused before anything is drawn.
 DotPreview refusedPreview(const QString &refusal);
 DotPreview previewOf(const MessageBlock &block);
+// A picture file as a download within the limits would send it, or the refusal it would show.
+DotPreview pagePicturePreview(const QString &path, const convert::PictureLimits &limits);
+DotPreview messagePicturePreview(const QString &path, const convert::PictureLimits &limits);
 
 // "W × H 点 · …" with the transfer time at the rate (10 bits a byte), or the refusal.
 QString previewSummary(const DotPreview &preview, qint32 baudRate);

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -60,6 +61,8 @@ DotPreviewWindow::DotPreviewWindow(QWidget *parent) : QWidget(parent, Qt::Window
     m_zoom->setObjectName(QStringLiteral("DotPreviewZoom"));
     for (const int step : zoomSteps())
         m_zoom->addItem(step == 1 ? QStringLiteral("1:1") : QStringLiteral("%1×").arg(step), step);
+    m_picture = new QPushButton(QStringLiteral("预览图片…"), this);
+    m_picture->setObjectName(QStringLiteral("DotPreviewPicture"));
     m_summary = new QLabel(this);
     m_summary->setObjectName(QStringLiteral("DotPreviewSummary"));
     m_summary->setWordWrap(true);
@@ -74,6 +77,7 @@ DotPreviewWindow::DotPreviewWindow(QWidget *parent) : QWidget(parent, Qt::Window
     auto *bar = new QHBoxLayout;
     bar->addWidget(new QLabel(QStringLiteral("放大"), this));
     bar->addWidget(m_zoom);
+    bar->addWidget(m_picture);
     bar->addWidget(m_summary, 1);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(bar);
@@ -82,6 +86,7 @@ DotPreviewWindow::DotPreviewWindow(QWidget *parent) : QWidget(parent, Qt::Window
         m_step = zoomSteps().value(index, 1);
         resizeCanvas();
     });
+    connect(m_picture, &QPushButton::clicked, this, &DotPreviewWindow::pictureRequested);
     resizeCanvas();
 }
 
@@ -115,6 +120,11 @@ void DotPreviewWindow::showNothing(const QString &why)
     m_dots = QImage();
     m_summary->setText(why);
     resizeCanvas();
+}
+
+void DotPreviewWindow::offerPictures(bool offered)
+{
+    m_picture->setEnabled(offered);
 }
 
 QString DotPreviewWindow::summary() const

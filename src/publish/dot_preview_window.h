@@ -5,6 +5,7 @@
 
 class QComboBox;
 class QLabel;
+class QPushButton;
 
 namespace caption::publish {
 
@@ -27,6 +28,12 @@ public:
     void showNothing(const QString &why);
     QImage dots() const { return m_dots; }
     QString summary() const;
+    // "预览图片…" is offered where the current panel sends picture files.
+    void offerPictures(bool offered);
+
+signals:
+    // "预览图片…" was pressed: the owner lets the operator choose a file.
+    void pictureRequested();
 
 private:
     void resizeCanvas();
@@ -34,6 +41,7 @@ private:
     QImage m_dots;
     int m_step = 1; // dots per dot of the device
     QComboBox *m_zoom = nullptr;
+    QPushButton *m_picture = nullptr;
     QLabel *m_summary = nullptr;
     QWidget *m_canvas = nullptr;
 };

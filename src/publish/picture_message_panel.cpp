@@ -154,6 +154,11 @@ DotPreview PictureMessagePanel::preview() const
     return previewOf(textMessageBlock(typed, stripStyle()));
 }
 
+DotPreview PictureMessagePanel::picturePreview(const QString &path) const
+{
+    return messagePicturePreview(path, pictureMessageLimits(size()));
+}
+
 void PictureMessagePanel::downloadPicture()
 {
     link::OperationGuard guard(m_session);

@@ -49,6 +49,8 @@ public:
     void downloadPicture();
     // The dots "下载字符" would send for the fields as they are now; nothing is sent.
     DotPreview preview() const;
+    // The dots "下载图片" would send for this picture file at the current size.
+    DotPreview picturePreview(const QString &path) const;
 
 signals:
     // A slot was recorded: the send mode that lists it and the list.

@@ -114,6 +114,12 @@ MessageBlock pictureMessageBlock(const convert::Canvas &canvas, int cell)
     return blockOf(canvas, cell, false);
 }
 
+convert::PictureLimits pictureMessageLimits(int size)
+{
+    return size == 0 ? convert::PictureLimits::largeMessage()
+                     : convert::PictureLimits::smallMessage();
+}
+
 TextMessageResult downloadTextMessage(SerialSession &session, base::Dialogs &dialogs,
                                       const store::AppPaths &paths,
                                       const AddressingChoice &addressing, const QString &text,
@@ -140,9 +146,7 @@ std::optional<store::SlotList>
 downloadPictureMessage(SerialSession &session, base::Dialogs &dialogs, const store::AppPaths &paths,
                        const AddressingChoice &addressing, const MessageDownload &download)
 {
-    const convert::PictureLimits limits = download.size == 0
-                                              ? convert::PictureLimits::largeMessage()
-                                              : convert::PictureLimits::smallMessage();
+    const convert::PictureLimits limits = pictureMessageLimits(download.size);
     const std::optional<convert::ImportedPicture> picture =
         convert::importPicture(limits, dialogs, paths);
     if (!picture)

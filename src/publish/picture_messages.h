@@ -1,5 +1,6 @@
 #pragma once
 
+#include "convert/picture_import.h"
 #include "convert/rasteriser.h"
 #include "link/addressing.h"
 #include "store/slot_records.h"
@@ -50,6 +51,9 @@ struct MessageBlock
 MessageBlock textMessageBlock(const QString &text, const convert::StripStyle &style);
 // An imported picture, fitted to the cell height.
 MessageBlock pictureMessageBlock(const convert::Canvas &canvas, int cell);
+
+// The picture limits of a size: 0 "大号", 1 "小号".
+convert::PictureLimits pictureMessageLimits(int size);
 
 struct MessageDownload
 {

@@ -480,6 +480,13 @@ bool SendPanel::eventFilter(QObject *watched, QEvent *event)
     return QGroupBox::eventFilter(watched, event);
 }
 
+std::optional<DotPreview> SendPanel::picturePreview(const QString &path) const
+{
+    if (SendMode(m_mode) != SendMode::TemporaryPicture)
+        return std::nullopt;
+    return pagePicturePreview(path, convert::PictureLimits::temporaryPicture());
+}
+
 std::optional<DotPreview> SendPanel::preview() const
 {
     if (SendMode(m_mode) != SendMode::CustomFont)

@@ -57,6 +57,8 @@ public:
     // Send mode 6: the dots "刷新发送" would send for the fields as they are now; nothing
     // otherwise. Nothing is sent.
     std::optional<DotPreview> preview() const;
+    // Send mode 7: the dots this picture file would be sent as; nothing in other modes.
+    std::optional<DotPreview> picturePreview(const QString &path) const;
     void dispatchSend(int button);
     void selectSlotLine();
 

@@ -256,6 +256,11 @@ QStringList StaticPicturePanel::renderLines(const QString &text) const
     return convert::boxLines(text, m_entry->font(), m_entry->viewport()->width());
 }
 
+DotPreview StaticPicturePanel::picturePreview(const QString &path) const
+{
+    return pagePicturePreview(path, convert::PictureLimits::staticPanel());
+}
+
 DotPreview StaticPicturePanel::preview() const
 {
     const base::FieldCheck em =

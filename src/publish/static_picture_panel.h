@@ -49,6 +49,8 @@ public:
     void changeParams();
     // The dots "字符下载" would send for the fields as they are now; nothing is sent.
     DotPreview preview() const;
+    // The dots "下载图片" would send for this picture file.
+    DotPreview picturePreview(const QString &path) const;
 
 signals:
     // A page was recorded: the JzPic list, for send mode 5.
