@@ -19,6 +19,8 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include <optional>
+
 namespace caption::app {
 
 namespace {
@@ -90,6 +92,10 @@ void MainWindow::refreshDotPreview()
         m_previewPicture.clear();
     const qint32 rate = m_session.baudRate();
     const QString &picture = m_previewPicture;
+    std::optional<publish::DotPreview> sendPreview;
+    if (m_panelId == PanelId::Send)
+        sendPreview =
+            picture.isEmpty() ? m_sendPanel->preview() : m_sendPanel->picturePreview(picture);
     if (m_panelId == PanelId::StaticPictures) {
         m_dotPreview->showPreview(picture.isEmpty() ? m_staticPictures->preview()
                                                     : m_staticPictures->picturePreview(picture),
@@ -98,10 +104,7 @@ void MainWindow::refreshDotPreview()
         m_dotPreview->showPreview(picture.isEmpty() ? m_pictureMessages->preview()
                                                     : m_pictureMessages->picturePreview(picture),
                                   rate);
-    } else if (const auto sendPreview =
-                   m_panelId != PanelId::Send ? std::nullopt
-                   : picture.isEmpty()        ? m_sendPanel->preview()
-                                              : m_sendPanel->picturePreview(picture)) {
+    } else if (sendPreview) {
         m_dotPreview->showPreview(*sendPreview, rate);
     } else if (picturesSent) {
         m_dotPreview->showNothing(QStringLiteral("发送模式“静止—临时图片”发送所选的图片文件："

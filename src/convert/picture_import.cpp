@@ -109,7 +109,8 @@ PictureChoice readPicture(const QString &path, const PictureLimits &limits)
     QImageReader reader(path);
     const QImage decoded = reader.read();
     if (decoded.isNull())
-        return {std::nullopt, QStringLiteral("无法读取图片文件：") + QDir::toNativeSeparators(path)};
+        return {std::nullopt,
+                QStringLiteral("无法读取图片文件：") + QDir::toNativeSeparators(path)};
     if (QString message = refusal(limits, decoded.width(), decoded.height()); !message.isEmpty())
         return {std::nullopt, message};
     return {ImportedPicture{fitWidth(Canvas(decoded), limits), path}, QString()};
