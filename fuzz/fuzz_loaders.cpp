@@ -9,6 +9,7 @@
 #include "publish/static_settings.h"
 #include "settings/scroll_params.h"
 #include "store/app_paths.h"
+#include "store/device_model.h"
 #include "store/slot_records.h"
 #include "store/text_files.h"
 
@@ -92,7 +93,7 @@ void smallFiles(const store::AppPaths &paths, const QByteArray &bytes)
     fuzz::writeFile(paths.saveFile(store::TextRecord::ScrollLarge + ".TXT"), bytes);
     (void)store::readTextRecord(paths, store::TextRecord::ScrollLarge);
     fuzz::writeFile(paths.saveFile("xinghao.txt"), bytes);
-    (void)app::readDeviceModel(paths);
+    (void)store::readDeviceModel(paths);
     fuzz::writeFile(paths.saveFile("end_fs_mode.txt"), bytes);
     if (const std::optional<int> mode = app::readLastSendMode(paths))
         FUZZ_CHECK(*mode >= 0 && *mode <= 9);
