@@ -4,6 +4,7 @@
 #include "app/panel_id.h"
 #include "app/startup_files.h"
 #include "link/addressing.h"
+#include "link/operation_context.h"
 #include "store/app_paths.h"
 #include "store/device_model.h"
 
@@ -130,6 +131,7 @@ private:
     link::SerialSession &m_session;
     base::Dialogs &m_dialogs;
     store::AppPaths m_paths;
+    const link::OperationContext m_context;
     admin::AddressBook m_addressBook;
 
     PanelId m_panelId = PanelId::Send;

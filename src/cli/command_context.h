@@ -1,34 +1,27 @@
 #pragma once
 
 #include "link/addressing.h"
+#include "link/operation_context.h"
 
 class QCommandLineParser;
 class QIODevice;
 class QTextStream;
 
-namespace caption::link {
-class SerialSession;
-}
-namespace caption::store {
-class AppPaths;
-}
-
 namespace caption::cli {
 
 class StreamDialogs;
 
-// What a command works with: the session on the chosen port, the dialogs on standard error,
-// standard output, its own parsed options and arguments, and the global choices.
+// What a command works with: the operation context (the session on the chosen port, the
+// dialogs on standard error, the data folder, whether this is a dry run), standard output, its
+// own parsed options and arguments, and the global choices.
 struct CommandContext
 {
-    link::SerialSession &session;
-    StreamDialogs &dialogs;
+    const link::OperationContext &operation;
+    StreamDialogs &dialogs; // the operation's dialogs, with what --yes left behind
     QTextStream &out;
     const QCommandLineParser &parser;
     const link::AddressingChoice &addressing;
-    const store::AppPaths &paths;
     QIODevice &input; // standard input, for TEXT "-"
-    bool dryRun = false;
 };
 
 } // namespace caption::cli
