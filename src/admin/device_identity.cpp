@@ -4,6 +4,7 @@
 #include "base/number_fields.h"
 #include "link/frames.h"
 #include "link/operation_context.h"
+#include "link/port_choice.h"
 #include "link/port_errors.h"
 #include "link/serial_session.h"
 
@@ -44,11 +45,12 @@ QByteArray writeAddressFrame(quint8 address)
         .constFirst();
 }
 
-std::optional<DeviceParameters> readDeviceIdentity(const OperationContext &context)
+std::optional<DeviceParameters> readDeviceIdentity(const OperationContext &context,
+                                                   PortChoice &ports)
 {
     SerialSession &session = context.session;
     base::Dialogs &dialogs = context.dialogs;
-    if (session.portListIndex() == SerialSession::kPortClosedIndex) {
+    if (ports.portListIndex() == PortChoice::kPortClosedIndex) {
         dialogs.showMessage(QStringLiteral("还没选择串口！"), base::emptyTitle(),
                             base::MessageIcon::Error);
         return std::nullopt;
@@ -60,9 +62,9 @@ std::optional<DeviceParameters> readDeviceIdentity(const OperationContext &conte
         return std::nullopt;
 
     const QString remembered = session.settings();
-    for (int code = 0; code < SerialSession::kBaudExitIndex; ++code) {
+    for (int code = 0; code < kBaudCodeCount; ++code) {
         session.closeQuietly();
-        session.setSettings(SerialSession::settingsFor(SerialSession::baudRateOf(code)));
+        session.setSettings(SerialSession::settingsFor(baudRateOf(code)));
         session.pause(1);
         if (const int error = session.ensureOpen(); error != PortError::None) {
             session.setSettings(remembered);
@@ -77,7 +79,7 @@ std::optional<DeviceParameters> readDeviceIdentity(const OperationContext &conte
             continue;
 
         // Found: the baud list takes the rate (and tells the devices, and saves it).
-        session.selectBaud(code, false);
+        ports.selectBaud(code, false);
         session.pause(50);
         const quint8 found = replyByte(address);
         QString version = QStringLiteral("Err");
@@ -85,7 +87,7 @@ std::optional<DeviceParameters> readDeviceIdentity(const OperationContext &conte
             session.writeFrame(readVersionFrame()) == PortError::None)
             version = session.readReplyHex(1, kFirstReplyMs);
         session.closeQuietly();
-        const DeviceParameters parameters{found, SerialSession::baudRateOf(code),
+        const DeviceParameters parameters{found, baudRateOf(code),
                                           version == QLatin1String("Err")
                                               ? std::nullopt
                                               : std::optional<quint8>(replyByte(version))};
@@ -94,12 +96,12 @@ std::optional<DeviceParameters> readDeviceIdentity(const OperationContext &conte
                                 base::defaultTitle(), base::MessageIcon::None);
             return parameters;
         }
-        dialogs.showMessage(
-            QStringLiteral("       成功读出!") + kBreak + kBreak + QStringLiteral("版本号：V") +
-                version + kBreak + QStringLiteral("波特率：") +
-                QString::number(SerialSession::baudRateOf(code)) + QStringLiteral(" BPS") + kBreak +
-                QStringLiteral("地址码：") + QString::number(found) + QStringLiteral(" (十进制)"),
-            base::emptyTitle(), base::MessageIcon::None);
+        dialogs.showMessage(QStringLiteral("       成功读出!") + kBreak + kBreak +
+                                QStringLiteral("版本号：V") + version + kBreak +
+                                QStringLiteral("波特率：") + QString::number(baudRateOf(code)) +
+                                QStringLiteral(" BPS") + kBreak + QStringLiteral("地址码：") +
+                                QString::number(found) + QStringLiteral(" (十进制)"),
+                            base::emptyTitle(), base::MessageIcon::None);
         return parameters;
     }
     session.closeQuietly();
@@ -109,9 +111,9 @@ std::optional<DeviceParameters> readDeviceIdentity(const OperationContext &conte
     return std::nullopt;
 }
 
-std::optional<quint8> readDeviceParameters(const OperationContext &context)
+std::optional<quint8> readDeviceParameters(const OperationContext &context, PortChoice &ports)
 {
-    if (const std::optional<DeviceParameters> found = readDeviceIdentity(context))
+    if (const std::optional<DeviceParameters> found = readDeviceIdentity(context, ports))
         return found->address;
     return std::nullopt;
 }

@@ -7,8 +7,9 @@
 #include <optional>
 
 namespace caption::link {
+class PortChoice;
 struct OperationContext;
-}
+} // namespace caption::link
 
 // Reading a single device's rate, address and version, writing a new address into it, and
 // scanning the checked addresses for devices that answer.
@@ -28,9 +29,11 @@ struct DeviceParameters
 
 // "⒋ 读出设备参数": tries every rate until one device answers, and shows what it found.
 // Nothing when the operation ended without a device (the message has been shown).
-std::optional<DeviceParameters> readDeviceIdentity(const link::OperationContext &context);
+std::optional<DeviceParameters> readDeviceIdentity(const link::OperationContext &context,
+                                                   link::PortChoice &ports);
 // The same; the address it reports, for the main address field.
-std::optional<quint8> readDeviceParameters(const link::OperationContext &context);
+std::optional<quint8> readDeviceParameters(const link::OperationContext &context,
+                                           link::PortChoice &ports);
 
 // "写入地址": the text for the main address field when the address was written.
 std::optional<QString> writeDeviceAddress(const link::OperationContext &context,

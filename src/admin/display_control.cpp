@@ -3,6 +3,7 @@
 #include "base/dialogs.h"
 #include "link/frames.h"
 #include "link/operation_context.h"
+#include "link/port_choice.h"
 #include "link/serial_session.h"
 
 #include <functional>
@@ -102,10 +103,10 @@ DisplayItemChoice displayItemChoice(int index)
     return {};
 }
 
-bool chooseDisplayItems(const OperationContext &context, const AddressingChoice &choice, int index,
-                        bool secondaryShown)
+bool chooseDisplayItems(const OperationContext &context, const PortChoice &ports,
+                        const AddressingChoice &choice, int index, bool secondaryShown)
 {
-    if (secondaryShown || context.session.portListIndex() == SerialSession::kPortClosedIndex)
+    if (secondaryShown || ports.portListIndex() == PortChoice::kPortClosedIndex)
         return false;
     const DisplayItemChoice item = displayItemChoice(index);
     if (!item.sends)

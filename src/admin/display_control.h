@@ -6,8 +6,9 @@
 #include <QStringList>
 
 namespace caption::link {
+class PortChoice;
 struct OperationContext;
-}
+} // namespace caption::link
 
 // The display-control commands of the other-functions area: display items and scroll
 // functions (0x13), device control (0x15) and captions off and on (0x19).
@@ -45,7 +46,7 @@ struct DisplayItemChoice
 };
 DisplayItemChoice displayItemChoice(int index);
 // Sends nothing while the secondary window is shown or the port list is on "关闭".
-bool chooseDisplayItems(const link::OperationContext &context, const link::AddressingChoice &choice,
-                        int index, bool secondaryShown);
+bool chooseDisplayItems(const link::OperationContext &context, const link::PortChoice &ports,
+                        const link::AddressingChoice &choice, int index, bool secondaryShown);
 
 } // namespace caption::admin

@@ -96,7 +96,8 @@ int runStatus(const CommandContext &c)
 int runIdentify(const CommandContext &c)
 {
     noArguments("identify", c.parser);
-    const std::optional<admin::DeviceParameters> found = admin::readDeviceIdentity(c.operation);
+    const std::optional<admin::DeviceParameters> found =
+        admin::readDeviceIdentity(c.operation, c.ports);
     if (!found)
         return failureStatus(c);
     const QString version =
