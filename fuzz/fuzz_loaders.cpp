@@ -52,7 +52,7 @@ void slotRecords(const store::AppPaths &paths, quint8 kind, const QByteArray &by
 
 void staticSettings(const store::AppPaths &paths, quint8 kind, const QByteArray &bytes)
 {
-    const int mode = 6 + kind % 4;
+    const auto mode = publish::SendMode(6 + kind % 4);
     fuzz::writeFile(paths.saveFile(publish::staticSettingsFile(mode)), bytes);
     constexpr int kFonts = 5;
     const publish::StaticSettings s =
@@ -95,8 +95,8 @@ void smallFiles(const store::AppPaths &paths, const QByteArray &bytes)
     fuzz::writeFile(paths.saveFile("xinghao.txt"), bytes);
     (void)store::readDeviceModel(paths);
     fuzz::writeFile(paths.saveFile("end_fs_mode.txt"), bytes);
-    if (const std::optional<int> mode = app::readLastSendMode(paths))
-        FUZZ_CHECK(*mode >= 0 && *mode <= 9);
+    if (const std::optional<publish::SendMode> mode = app::readLastSendMode(paths))
+        FUZZ_CHECK(publish::modeNumber(*mode) >= 0 && publish::modeNumber(*mode) <= 9);
     const app::HelpTopic topic = app::addressBookHelpTopic();
     fuzz::writeFile(paths.helpFolder() + '/' + topic.file, bytes);
     (void)app::readHelpText(paths, topic);

@@ -322,7 +322,7 @@ void SendPanel::applySendMode(int m)
 
     setTitle(QStringLiteral("当前发送模式 >> ") + sendModeNames().at(m));
     if (staticFields)
-        setStaticSettings(loadStaticSettings(m_paths, m, staticSettings(), m_font->count()));
+        setStaticSettings(loadStaticSettings(m_paths, m_mode, staticSettings(), m_font->count()));
     placeSendButtons();
     widgets::setReadingTabOrder(this);
 }
@@ -406,7 +406,7 @@ void SendPanel::dispatchSend(int button)
     if (result.rememberedText)
         m_remembered.insert(modeNumber(m_mode), *result.rememberedText);
     if (result.saveStaticSettings)
-        (void)saveStaticSettings(m_paths, modeNumber(m_mode), staticSettings());
+        (void)saveStaticSettings(m_paths, m_mode, staticSettings());
     if (result.countdownSeconds >= 1) {
         QPalette red = m_seconds->palette();
         red.setColor(QPalette::Base, kCountdownBackground);

@@ -53,7 +53,7 @@ public:
     void setFontFamilies(const QStringList &families);
 
     void applySendMode(int mode);
-    int sendMode() const { return modeNumber(m_mode); }
+    SendMode sendMode() const { return m_mode; }
     // Send mode 6: the dots "刷新发送" would send for the fields as they are now; nothing
     // otherwise. Nothing is sent.
     std::optional<DotPreview> preview() const;

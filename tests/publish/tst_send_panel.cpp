@@ -636,7 +636,7 @@ void SendPanelTest::ignoredWhileAnOperationRuns()
     p.type("AB");
     link::OperationGuard running(*p.line.session);
     p.panel.applySendMode(2);
-    QCOMPARE(p.panel.sendMode(), 0);
+    QCOMPARE(p.panel.sendMode(), publish::SendMode::ScrollLarge);
     p.line.line->clearFrames();
     p.panel.dispatchSend(0);
     QVERIFY(p.line.dialogs.shown().isEmpty());
