@@ -493,12 +493,18 @@ void SendPanelTest::fieldChecks()
     p.type("ABC\n中文");
     p.panel.applySendMode(6); // remembers the typed text
     p.type("ABC\n中文");
+    const QColor white = p.compose()->palette().color(QPalette::Base);
     p.child<QRadioButton>("LayoutVertical")->click();
     QCOMPARE(p.compose()->toPlainText(), QStringLiteral("中A\n文B\n\u3000C"));
     QVERIFY(p.compose()->isReadOnly());
+    // Greyed while it shows the vertical layout.
+    QCOMPARE(p.compose()->palette().color(QPalette::Base),
+             p.panel.palette().color(QPalette::Inactive, QPalette::Window));
+    QVERIFY(p.compose()->palette().color(QPalette::Base) != white);
     p.child<QRadioButton>("LayoutHorizontal")->click();
     QCOMPARE(p.compose()->toPlainText(), QStringLiteral("ABC\n中文"));
     QVERIFY(!p.compose()->isReadOnly());
+    QCOMPARE(p.compose()->palette().color(QPalette::Base), white);
 }
 
 void SendPanelTest::positionAtSending_data()
