@@ -3,6 +3,7 @@
 #include "base/dialogs.h"
 #include "base/number_fields.h"
 #include "link/frames.h"
+#include "link/port_choice.h"
 #include "link/port_errors.h"
 #include "link/serial_session.h"
 
@@ -43,9 +44,10 @@ QByteArray writeAddressFrame(quint8 address)
         .constFirst();
 }
 
-std::optional<DeviceParameters> readDeviceIdentity(SerialSession &session, base::Dialogs &dialogs)
+std::optional<DeviceParameters> readDeviceIdentity(PortChoice &ports, base::Dialogs &dialogs)
 {
-    if (session.portListIndex() == SerialSession::kPortClosedIndex) {
+    SerialSession &session = ports.session();
+    if (ports.portListIndex() == PortChoice::kPortClosedIndex) {
         dialogs.showMessage(QStringLiteral("还没选择串口！"), base::emptyTitle(),
                             base::MessageIcon::Error);
         return std::nullopt;
@@ -57,9 +59,9 @@ std::optional<DeviceParameters> readDeviceIdentity(SerialSession &session, base:
         return std::nullopt;
 
     const QString remembered = session.settings();
-    for (int code = 0; code < SerialSession::kBaudExitIndex; ++code) {
+    for (int code = 0; code < kBaudCodeCount; ++code) {
         session.closeQuietly();
-        session.setSettings(SerialSession::settingsFor(SerialSession::baudRateOf(code)));
+        session.setSettings(SerialSession::settingsFor(baudRateOf(code)));
         session.pause(1);
         if (const int error = session.ensureOpen(); error != PortError::None) {
             session.setSettings(remembered);
@@ -74,7 +76,7 @@ std::optional<DeviceParameters> readDeviceIdentity(SerialSession &session, base:
             continue;
 
         // Found: the baud list takes the rate (and tells the devices, and saves it).
-        session.selectBaud(code, false);
+        ports.selectBaud(code, false);
         session.pause(50);
         const quint8 found = replyByte(address);
         QString version = QStringLiteral("Err");
@@ -82,7 +84,7 @@ std::optional<DeviceParameters> readDeviceIdentity(SerialSession &session, base:
             session.writeFrame(readVersionFrame()) == PortError::None)
             version = session.readReplyHex(1, kFirstReplyMs);
         session.closeQuietly();
-        const DeviceParameters parameters{found, SerialSession::baudRateOf(code),
+        const DeviceParameters parameters{found, baudRateOf(code),
                                           version == QLatin1String("Err")
                                               ? std::nullopt
                                               : std::optional<quint8>(replyByte(version))};
@@ -91,12 +93,12 @@ std::optional<DeviceParameters> readDeviceIdentity(SerialSession &session, base:
                                 base::defaultTitle(), base::MessageIcon::None);
             return parameters;
         }
-        dialogs.showMessage(
-            QStringLiteral("       成功读出!") + kBreak + kBreak + QStringLiteral("版本号：V") +
-                version + kBreak + QStringLiteral("波特率：") +
-                QString::number(SerialSession::baudRateOf(code)) + QStringLiteral(" BPS") + kBreak +
-                QStringLiteral("地址码：") + QString::number(found) + QStringLiteral(" (十进制)"),
-            base::emptyTitle(), base::MessageIcon::None);
+        dialogs.showMessage(QStringLiteral("       成功读出!") + kBreak + kBreak +
+                                QStringLiteral("版本号：V") + version + kBreak +
+                                QStringLiteral("波特率：") + QString::number(baudRateOf(code)) +
+                                QStringLiteral(" BPS") + kBreak + QStringLiteral("地址码：") +
+                                QString::number(found) + QStringLiteral(" (十进制)"),
+                            base::emptyTitle(), base::MessageIcon::None);
         return parameters;
     }
     session.closeQuietly();
@@ -106,9 +108,9 @@ std::optional<DeviceParameters> readDeviceIdentity(SerialSession &session, base:
     return std::nullopt;
 }
 
-std::optional<quint8> readDeviceParameters(SerialSession &session, base::Dialogs &dialogs)
+std::optional<quint8> readDeviceParameters(PortChoice &ports, base::Dialogs &dialogs)
 {
-    if (const std::optional<DeviceParameters> found = readDeviceIdentity(session, dialogs))
+    if (const std::optional<DeviceParameters> found = readDeviceIdentity(ports, dialogs))
         return found->address;
     return std::nullopt;
 }

@@ -10,8 +10,9 @@ namespace caption::base {
 class Dialogs;
 }
 namespace caption::link {
+class PortChoice;
 class SerialSession;
-}
+} // namespace caption::link
 
 // Reading a single device's rate, address and version, writing a new address into it, and
 // scanning the checked addresses for devices that answer.
@@ -31,10 +32,9 @@ struct DeviceParameters
 
 // "⒋ 读出设备参数": tries every rate until one device answers, and shows what it found.
 // Nothing when the operation ended without a device (the message has been shown).
-std::optional<DeviceParameters> readDeviceIdentity(link::SerialSession &session,
-                                                   base::Dialogs &dialogs);
+std::optional<DeviceParameters> readDeviceIdentity(link::PortChoice &ports, base::Dialogs &dialogs);
 // The same; the address it reports, for the main address field.
-std::optional<quint8> readDeviceParameters(link::SerialSession &session, base::Dialogs &dialogs);
+std::optional<quint8> readDeviceParameters(link::PortChoice &ports, base::Dialogs &dialogs);
 
 // "写入地址": the text for the main address field when the address was written.
 std::optional<QString> writeDeviceAddress(link::SerialSession &session, base::Dialogs &dialogs,

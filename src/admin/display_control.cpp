@@ -2,6 +2,7 @@
 
 #include "base/dialogs.h"
 #include "link/frames.h"
+#include "link/port_choice.h"
 #include "link/serial_session.h"
 
 #include <functional>
@@ -103,15 +104,15 @@ DisplayItemChoice displayItemChoice(int index)
     return {};
 }
 
-bool chooseDisplayItems(SerialSession &session, base::Dialogs &dialogs,
-                        const AddressingChoice &choice, int index, bool secondaryShown)
+bool chooseDisplayItems(PortChoice &ports, base::Dialogs &dialogs, const AddressingChoice &choice,
+                        int index, bool secondaryShown)
 {
-    if (secondaryShown || session.portListIndex() == SerialSession::kPortClosedIndex)
+    if (secondaryShown || ports.portListIndex() == PortChoice::kPortClosedIndex)
         return false;
     const DisplayItemChoice item = displayItemChoice(index);
     if (!item.sends)
         return false;
-    return send(session, dialogs, choice, [item](const AddressTarget &target) {
+    return send(ports.session(), dialogs, choice, [item](const AddressTarget &target) {
         return displayFunctionWrites(target, item.saveFlag, item.function);
     });
 }

@@ -9,8 +9,9 @@ namespace caption::base {
 class Dialogs;
 }
 namespace caption::link {
+class PortChoice;
 class SerialSession;
-}
+} // namespace caption::link
 
 // The display-control commands of the other-functions area: display items and scroll
 // functions (0x13), device control (0x15) and captions off and on (0x19).
@@ -49,7 +50,7 @@ struct DisplayItemChoice
 };
 DisplayItemChoice displayItemChoice(int index);
 // Sends nothing while the secondary window is shown or the port list is on "关闭".
-bool chooseDisplayItems(link::SerialSession &session, base::Dialogs &dialogs,
+bool chooseDisplayItems(link::PortChoice &ports, base::Dialogs &dialogs,
                         const link::AddressingChoice &choice, int index, bool secondaryShown);
 
 } // namespace caption::admin

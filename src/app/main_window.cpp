@@ -10,6 +10,7 @@
 #include "app/transfer_progress_view.h"
 #include "base/dialogs.h"
 #include "base/twips.h"
+#include "link/port_choice.h"
 #include "link/port_target.h"
 #include "link/serial_session.h"
 #include "publish/picture_message_panel.h"
@@ -90,7 +91,7 @@ MainWindow::MainWindow(link::SerialSession &session, base::Dialogs &dialogs, sto
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_session(session), m_dialogs(dialogs), m_paths(std::move(paths)),
-      m_addressBook(m_paths, dialogs)
+      m_portChoice(new link::PortChoice(session, m_paths, this)), m_addressBook(m_paths, dialogs)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(caption());
@@ -126,36 +127,36 @@ MainWindow::MainWindow(link::SerialSession &session, base::Dialogs &dialogs, sto
     m_portStatus->setFrameShadow(QFrame::Sunken);
     m_portStatus->setGeometry(base::twipsRect(6600, 30, 2880, 700));
 
-    m_portList = new widgets::PopupList(QStringLiteral("Combo1"),
-                                        link::SerialSession::portListItems(), this);
+    m_portList =
+        new widgets::PopupList(QStringLiteral("Combo1"), link::PortChoice::portListItems(), this);
     m_portList->setToolTip(QStringLiteral("选择或关闭串口"));
     m_portList->setToolTipsVisible(true);
-    m_baudList = new widgets::PopupList(QStringLiteral("Combo2"),
-                                        link::SerialSession::baudListItems(), this);
+    m_baudList =
+        new widgets::PopupList(QStringLiteral("Combo2"), link::PortChoice::baudListItems(), this);
     m_displayItems =
         new widgets::PopupList(QStringLiteral("Combo20"), admin::displayItemEntries(), this);
     connect(m_portList, &widgets::PopupList::chosen, this, &MainWindow::choosePort);
     connect(m_baudList, &widgets::PopupList::chosen, this, &MainWindow::chooseBaud);
     connect(m_displayItems, &widgets::PopupList::chosen, this, &MainWindow::chooseDisplayItems);
-    showPortStatus(m_session.portStatusText());
+    showPortStatus(m_portChoice->statusText());
     setUpWireLog();
     setUpDotPreview();
 
     auto *progress = new TransferProgressView(this);
     connect(&m_session, &link::SerialSession::transferProgress, progress,
             &TransferProgressView::showProgress);
-    connect(&m_session, &link::SerialSession::portStatusChanged, this, &MainWindow::showPortStatus);
+    connect(m_portChoice, &link::PortChoice::statusChanged, this, &MainWindow::showPortStatus);
     connect(&m_session, &link::SerialSession::operationEnded, this, [this] {
         // Queued: the handler that ran the operation unwinds first.
         if (m_closePending)
             QTimer::singleShot(0, this, &QWidget::close);
     });
-    connect(&m_session, &link::SerialSession::portListIndexChanged, m_portList,
+    connect(m_portChoice, &link::PortChoice::portListIndexChanged, m_portList,
             &widgets::PopupList::setCurrentIndex);
-    connect(&m_session, &link::SerialSession::baudListIndexChanged, m_baudList,
+    connect(m_portChoice, &link::PortChoice::baudListIndexChanged, m_baudList,
             &widgets::PopupList::setCurrentIndex);
-    m_portList->setCurrentIndex(m_session.portListIndex());
-    m_baudList->setCurrentIndex(m_session.baudListIndex());
+    m_portList->setCurrentIndex(m_portChoice->portListIndex());
+    m_baudList->setCurrentIndex(m_portChoice->baudListIndex());
     m_displayItems->setCurrentIndex(0);
     showPanel(PanelId::Send);
     widgets::setReadingTabOrder(this);
@@ -431,7 +432,8 @@ void MainWindow::runItem(int index)
         return;
     switch (item->action) {
     case ReadParameters:
-        if (const std::optional<quint8> address = admin::readDeviceParameters(m_session, m_dialogs))
+        if (const std::optional<quint8> address =
+                admin::readDeviceParameters(*m_portChoice, m_dialogs))
             m_addressField->setText(QString::number(*address));
         break;
     case StatusReport:
@@ -491,21 +493,21 @@ void MainWindow::choosePort(int index)
 {
     link::OperationGuard guard(m_session);
     if (guard.acquired())
-        m_session.selectPort(index, secondaryShown());
+        m_portChoice->selectPort(index, secondaryShown());
 }
 
 void MainWindow::chooseBaud(int index)
 {
     link::OperationGuard guard(m_session);
     if (guard.acquired())
-        m_session.selectBaud(index, secondaryShown());
+        m_portChoice->selectBaud(index, secondaryShown());
 }
 
 void MainWindow::chooseDisplayItems(int index)
 {
     link::OperationGuard guard(m_session);
     if (guard.acquired())
-        admin::chooseDisplayItems(m_session, m_dialogs, addressingChoice(), index,
+        admin::chooseDisplayItems(*m_portChoice, m_dialogs, addressingChoice(), index,
                                   secondaryShown());
 }
 

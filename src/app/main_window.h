@@ -18,6 +18,7 @@ class QLineEdit;
 class QPushButton;
 
 namespace caption::link {
+class PortChoice;
 class SerialSession;
 class WireLog;
 } // namespace caption::link
@@ -85,6 +86,8 @@ public:
                         bool bringToFront);
 
     link::AddressingChoice addressingChoice() const;
+    // The port and baud lists' choice behind the session.
+    link::PortChoice &portChoice() { return *m_portChoice; }
     admin::AddressBook &addressBook() { return m_addressBook; }
 
     // The handlers of the other-functions items and the three pop-up lists.
@@ -131,6 +134,7 @@ private:
     link::SerialSession &m_session;
     base::Dialogs &m_dialogs;
     store::AppPaths m_paths;
+    link::PortChoice *m_portChoice = nullptr;
     admin::AddressBook m_addressBook;
 
     PanelId m_panelId = PanelId::Send;

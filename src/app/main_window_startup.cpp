@@ -45,11 +45,11 @@ void MainWindow::restorePortAndBaud()
 {
     const int port = restoredIndex(m_paths, link::ChoiceFiles::Port, link::kLastPortIndex, 1);
     m_portList->setCurrentIndex(port);
-    m_session.selectPort(port, secondaryShown());
+    m_portChoice->selectPort(port, secondaryShown());
     const int baud = restoredIndex(m_paths, link::ChoiceFiles::Baud, link::kBaudCodeCount - 1,
                                    link::kDefaultBaudCode);
     m_baudList->setCurrentIndex(baud);
-    m_session.selectBaud(baud, secondaryShown());
+    m_portChoice->selectBaud(baud, secondaryShown());
 }
 
 void MainWindow::startUp()
@@ -121,7 +121,7 @@ void MainWindow::startUp()
         m_secondary->close();
 
     // 16. The port tried once.
-    if (m_session.portListIndex() >= 1)
+    if (m_portChoice->portListIndex() >= 1)
         m_session.runOnOpenPort([] { return int(link::PortError::None); });
 }
 

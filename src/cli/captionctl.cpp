@@ -110,7 +110,7 @@ private:
     int runCommand()
     {
         if (isExtraCommand(m_command))
-            return runExtraCommand(m_command, {*m_session, *m_dialogs, m_out, m_parser,
+            return runExtraCommand(m_command, {*m_session, *m_ports, *m_dialogs, m_out, m_parser,
                                                m_addressing, *m_paths, m_input, m_dryRun});
         const bool sent = dispatch();
         if (sent)
@@ -181,30 +181,24 @@ private:
         else
             m_line = std::make_unique<link::TargetLine>();
         m_session = std::make_unique<link::SerialSession>(*m_line, *m_dialogs, *m_paths);
+        m_ports = std::make_unique<link::PortChoice>(*m_session, *m_paths);
         // No port list here: a missing port must not change the console's saved choice.
-        m_session->setPortListAttached(false);
+        m_ports->setListAttached(false);
 
-        // The rate the console would use: the one saved with the last rate change.
+        // The port and rate the console would use, unless the options name others.
+        m_ports->takeSavedChoice();
         const QString baud = m_global.value("baud");
-        qint32 rate = link::baudRateOf(link::savedBaudCode(*m_paths));
         if (!baud.isEmpty()) {
-            rate = baud.toInt();
-            if (!link::SerialSession::baudListItems().mid(0, 8).contains(baud))
-                throw UsageError{
-                    QStringLiteral("--baud must be one of %1")
-                        .arg(link::SerialSession::baudListItems().mid(0, 8).join(' '))};
+            if (!link::PortChoice::baudListItems().mid(0, 8).contains(baud))
+                throw UsageError{QStringLiteral("--baud must be one of %1")
+                                     .arg(link::PortChoice::baudListItems().mid(0, 8).join(' '))};
+            m_session->setSettings(link::SerialSession::settingsFor(baud.toInt()));
         }
-        m_session->setSettings(link::SerialSession::settingsFor(rate));
 
         const QString port = m_global.value("port");
-        if (port.isEmpty()) {
-            const int index =
-                link::savedChoice(*m_paths, link::ChoiceFiles::Port, link::kLastPortIndex)
-                    .value_or(1);
-            m_session->setPortNumber(index >= 1 ? index : 1);
-        } else if (const int com = link::comPortNumber(port); com > 0) {
+        if (const int com = link::comPortNumber(port); com > 0) {
             m_session->setPortNumber(number(QString::number(com), 1, 12, "--port COMn"));
-        } else {
+        } else if (!port.isEmpty()) {
             QString why;
             if (!link::parsePortTarget(port, &why))
                 throw UsageError{QStringLiteral("--port ") + why};
@@ -328,7 +322,7 @@ private:
             const int index = number(arguments(1, "INDEX").first(), 0, 16, "INDEX");
             if (!admin::displayItemChoice(index).sends)
                 throw UsageError{QStringLiteral("INDEX 8 is the list's cancel entry")};
-            return admin::chooseDisplayItems(*m_session, *m_dialogs, m_addressing, index, false);
+            return admin::chooseDisplayItems(*m_ports, *m_dialogs, m_addressing, index, false);
         }
         if (m_command == "captions") {
             const QString state = arguments(1, "on or off").first();
@@ -385,7 +379,7 @@ private:
                 QStringLiteral("INDEX must be a number 0-7 or a rate 1200-115200, not \"%1\"")
                     .arg(choice)};
         const int index = *chosen;
-        return m_session->changeBaud(index, !m_dryRun);
+        return m_ports->changeBaud(index, !m_dryRun);
     }
 
     QTextStream &m_out;
@@ -401,6 +395,7 @@ private:
     std::unique_ptr<StreamDialogs> m_dialogs;
     std::unique_ptr<link::SerialLine> m_line;
     std::unique_ptr<link::SerialSession> m_session;
+    std::unique_ptr<link::PortChoice> m_ports;
     std::unique_ptr<link::WireLog> m_wireLog;
     link::AddressingChoice m_addressing;
 };

@@ -97,7 +97,7 @@ int runIdentify(const CommandContext &c)
 {
     noArguments("identify", c.parser);
     const std::optional<admin::DeviceParameters> found =
-        admin::readDeviceIdentity(c.session, c.dialogs);
+        admin::readDeviceIdentity(c.ports, c.dialogs);
     if (!found)
         return failureStatus(c);
     const QString version =

@@ -1,7 +1,8 @@
 #include "link/port_choice.h"
 
-#include "link/baud_rates.h"
-#include "store/app_paths.h"
+#include "link/frames.h"
+#include "link/port_errors.h"
+#include "link/serial_session.h"
 #include "store/text_files.h"
 
 namespace caption::link {
@@ -29,6 +30,120 @@ bool saveChoice(const store::AppPaths &paths, const QString &file, int index)
 int savedBaudCode(const store::AppPaths &paths)
 {
     return savedChoice(paths, ChoiceFiles::Baud, kBaudCodeCount - 1).value_or(kDefaultBaudCode);
+}
+
+PortChoice::PortChoice(SerialSession &session, store::AppPaths paths, QObject *parent)
+    : QObject(parent), m_session(session), m_paths(std::move(paths))
+{
+    setStatusText(m_session.portItemText(), m_session.settings());
+    connect(&m_session, &SerialSession::commErrorShown, this, &PortChoice::commErrorShown);
+}
+
+const QStringList &PortChoice::portListItems()
+{
+    static const QStringList items = [] {
+        QStringList list{QStringLiteral("关闭")};
+        for (int n = 1; n <= kLastPortIndex; ++n)
+            list << QStringLiteral("COM%1").arg(n);
+        return list;
+    }();
+    return items;
+}
+
+const QStringList &PortChoice::baudListItems()
+{
+    static const QStringList items = [] {
+        QStringList list;
+        for (const qint32 rate : kBaudRates)
+            list << QString::number(rate);
+        return list << QStringLiteral("退出");
+    }();
+    return items;
+}
+
+void PortChoice::setStatusText(const QString &portItem, const QString &settings)
+{
+    m_statusText =
+        QStringLiteral("  串 口：") + portItem + QStringLiteral("\r\n 波特率：") + settings;
+    emit statusChanged(m_statusText);
+}
+
+void PortChoice::setPortListIndex(int index)
+{
+    if (m_portListIndex == index)
+        return;
+    m_portListIndex = index;
+    emit portListIndexChanged(index);
+}
+
+void PortChoice::commErrorShown(int code)
+{
+    if (code == PortError::NotFound && m_listAttached)
+        selectPort(kPortClosedIndex, false);
+}
+
+void PortChoice::selectPort(int index, bool secondaryShown)
+{
+    if (index < 0 || index >= portListItems().size())
+        return;
+    setPortListIndex(index);
+    if (index == kPortClosedIndex) {
+        // "关闭" neither closes nor forgets the port.
+        setStatusText(portListItems().at(index), m_session.settings());
+        m_paths.ensureSaveFolder();
+        (void)saveChoice(m_paths, ChoiceFiles::Port, kPortClosedIndex);
+        return;
+    }
+    m_session.setPortNumber(index);
+    if (!secondaryShown) {
+        // Open and close at once: the port exists and is free.
+        if (const int code = m_session.ensureOpen(); code != PortError::None) {
+            m_session.showCommError(code);
+            return;
+        }
+        m_session.closeQuietly();
+    }
+    m_paths.ensureSaveFolder();
+    m_session.closeQuietly();
+    (void)saveChoice(m_paths, ChoiceFiles::Port, index);
+    m_session.setPortNumber(index);
+    setStatusText(portListItems().at(index), m_session.settings());
+}
+
+void PortChoice::selectBaud(int index, bool secondaryShown)
+{
+    if (index < 0 || index > kBaudExitIndex)
+        return;
+    if (index == kBaudExitIndex)
+        return;
+    m_baudListIndex = index;
+    emit baudListIndexChanged(index);
+    setStatusText(portListItems().value(m_portListIndex),
+                  SerialSession::settingsFor(baudRateOf(index)));
+    if (secondaryShown)
+        return;
+    m_paths.ensureSaveFolder();
+    (void)changeBaud(index, true);
+}
+
+void PortChoice::takeSavedChoice()
+{
+    m_session.setSettings(SerialSession::settingsFor(baudRateOf(savedBaudCode(m_paths))));
+    const int index = savedChoice(m_paths, ChoiceFiles::Port, kLastPortIndex).value_or(1);
+    m_session.setPortNumber(index >= 1 ? index : 1);
+}
+
+bool PortChoice::changeBaud(int baudCode, bool save)
+{
+    if (!m_session.runOnOpenPort(
+            [&] { return m_session.writeAndDrain(buildBaudChange(baudCode)); }))
+        return false;
+    if (save) {
+        m_paths.ensureSaveFolder();
+        (void)saveChoice(m_paths, ChoiceFiles::Baud, baudCode);
+    }
+    m_session.setSettings(SerialSession::settingsFor(baudRateOf(baudCode)));
+    return true;
 }
 
 } // namespace caption::link

@@ -1,12 +1,9 @@
 #include "link/serial_session.h"
 
 #include "base/dialogs.h"
-#include "link/frames.h"
-#include "link/port_choice.h"
 #include "link/port_errors.h"
 #include "link/port_target.h"
 #include "link/serial_line.h"
-#include "store/text_files.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -24,29 +21,6 @@ SerialSession::SerialSession(SerialLine &line, base::Dialogs &dialogs, store::Ap
                              QObject *parent)
     : QObject(parent), m_line(line), m_dialogs(dialogs), m_paths(std::move(paths))
 {
-    setStatusText(portItemText(), m_settings);
-}
-
-const QStringList &SerialSession::portListItems()
-{
-    static const QStringList items = [] {
-        QStringList list{QStringLiteral("关闭")};
-        for (int n = 1; n <= 12; ++n)
-            list << QStringLiteral("COM%1").arg(n);
-        return list;
-    }();
-    return items;
-}
-
-const QStringList &SerialSession::baudListItems()
-{
-    static const QStringList items = [] {
-        QStringList list;
-        for (const qint32 rate : kBaudRates)
-            list << QString::number(rate);
-        return list << QStringLiteral("退出");
-    }();
-    return items;
 }
 
 QString SerialSession::settingsFor(qint32 baudRate)
@@ -227,83 +201,7 @@ void SerialSession::showCommError(int code)
     m_dialogs.showDetailedMessage(message, kErrorTitle, base::MessageIcon::Error,
                                   QStringLiteral("设备：") + path +
                                       (malformed ? QStringLiteral("\n") + why : QString()));
-    if (code == PortError::NotFound && m_portListAttached)
-        selectPort(kPortClosedIndex, false);
-}
-
-void SerialSession::setStatusText(const QString &portItem, const QString &settings)
-{
-    m_statusText =
-        QStringLiteral("  串 口：") + portItem + QStringLiteral("\r\n 波特率：") + settings;
-    emit portStatusChanged(m_statusText);
-}
-
-void SerialSession::setPortListIndex(int index)
-{
-    if (m_portListIndex == index)
-        return;
-    m_portListIndex = index;
-    emit portListIndexChanged(index);
-}
-
-void SerialSession::selectPort(int index, bool secondaryShown)
-{
-    if (index < 0 || index >= portListItems().size())
-        return;
-    setPortListIndex(index);
-    if (index == kPortClosedIndex) {
-        // "关闭" neither closes nor forgets the port.
-        setStatusText(portListItems().at(index), m_settings);
-        m_paths.ensureSaveFolder();
-        (void)saveChoice(m_paths, ChoiceFiles::Port, kPortClosedIndex);
-        return;
-    }
-    m_portNumber = index;
-    if (!secondaryShown) {
-        // Open and close at once: the port exists and is free.
-        if (const int code = ensureOpen(); code != PortError::None) {
-            showCommError(code);
-            return;
-        }
-        closeQuietly();
-    }
-    m_paths.ensureSaveFolder();
-    closeQuietly();
-    (void)saveChoice(m_paths, ChoiceFiles::Port, index);
-    m_portNumber = index;
-    setStatusText(portListItems().at(index), m_settings);
-}
-
-void SerialSession::selectBaud(int index, bool secondaryShown)
-{
-    if (index < 0 || index > kBaudExitIndex)
-        return;
-    if (index == kBaudExitIndex)
-        return;
-    m_baudListIndex = index;
-    emit baudListIndexChanged(index);
-    setStatusText(portListItems().value(m_portListIndex), settingsFor(baudRateOf(index)));
-    if (secondaryShown)
-        return;
-    m_paths.ensureSaveFolder();
-    (void)changeBaud(index, true);
-}
-
-bool SerialSession::changeBaud(int baudCode, bool save)
-{
-    if (!runOnOpenPort([&] { return sendBaudChange(baudCode); }))
-        return false;
-    if (save) {
-        m_paths.ensureSaveFolder();
-        (void)saveChoice(m_paths, ChoiceFiles::Baud, baudCode);
-    }
-    m_settings = settingsFor(baudRateOf(baudCode));
-    return true;
-}
-
-int SerialSession::sendBaudChange(int baudCode)
-{
-    return writeAndDrain(buildBaudChange(baudCode));
+    emit commErrorShown(code);
 }
 
 void SerialSession::pause(int milliseconds)

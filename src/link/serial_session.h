@@ -1,13 +1,11 @@
 #pragma once
 
-#include "link/baud_rates.h"
 #include "link/port_map.h"
 #include "store/app_paths.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 
@@ -19,8 +17,9 @@ namespace caption::link {
 
 class SerialLine;
 
-// The console's one serial port: which port, at which settings, opened and closed around
-// each operation, and the one table through which its errors reach the operator.
+// The line transport of the console's one serial port: which port, at which settings, opened
+// and closed around each operation, and the one table through which its errors reach the
+// operator. The operator's choice of port and rate is the PortChoice's.
 class SerialSession : public QObject
 {
     Q_OBJECT
@@ -29,13 +28,6 @@ public:
     SerialSession(SerialLine &line, base::Dialogs &dialogs, store::AppPaths paths,
                   QObject *parent = nullptr);
 
-    static constexpr int kPortClosedIndex = 0;
-    static constexpr int kBaudExitIndex = kBaudCodeCount;
-    static constexpr int kDefaultBaudCode = link::kDefaultBaudCode;
-    static const QStringList &portListItems();
-    static const QStringList &baudListItems();
-    // The rate of a baud code 0-7 (the baud list position).
-    static qint32 baudRateOf(int baudCode) { return link::baudRateOf(baudCode); }
     static QString settingsFor(qint32 baudRate);
 
     int portNumber() const { return m_portNumber; }
@@ -47,13 +39,6 @@ public:
     QString portItemText() const;
     // A device path used instead of the COMn map (the command line's --port PATH).
     void setPortPath(const QString &path) { m_portPath = path; }
-    // Whether a port list stands behind the session: when it does, a port that does not
-    // exist puts the list back on "关闭" (and the saved port choice with it).
-    void setPortListAttached(bool attached) { m_portListAttached = attached; }
-
-    int portListIndex() const { return m_portListIndex; }
-    int baudListIndex() const { return m_baudListIndex; }
-    QString portStatusText() const { return m_statusText; }
 
     bool isOpen() const;
     // True while an operation runs; operator actions are ignored meanwhile.
@@ -88,15 +73,6 @@ public:
     // The last code showCommError reported; 0 when none was.
     int lastCommError() const { return m_lastCommError; }
 
-    // The handlers of the port list and the baud list. While the secondary window is shown
-    // they only restore the choice and talk to no device.
-    void selectPort(int index, bool secondaryShown);
-    void selectBaud(int index, bool secondaryShown);
-    int sendBaudChange(int baudCode);
-    // Tells the devices to take the rate of a baud code, then takes it too, and keeps the
-    // choice in BTL.TXT when asked. False after a port failure, which is shown.
-    bool changeBaud(int baudCode, bool save);
-
     // A pause during which the window keeps running; none when pauses are off (a dry run).
     void pause(int milliseconds);
     void setPausesEnabled(bool enabled) { m_pausesEnabled = enabled; }
@@ -105,9 +81,8 @@ public:
     qint64 lineTimeMs(qint64 byteCount) const;
 
 signals:
-    void portStatusChanged(const QString &text);
-    void portListIndexChanged(int index);
-    void baudListIndexChanged(int index);
+    // showCommError has shown the error of a code.
+    void commErrorShown(int code);
     // A write of more than a second of line time, piece by piece; sent == total ends it,
     // whether the write completed or failed.
     void transferProgress(qint64 sent, qint64 total);
@@ -122,22 +97,15 @@ signals:
 private:
     friend class OperationGuard;
 
-    void setStatusText(const QString &portItem, const QString &settings);
-    void setPortListIndex(int index);
-
     SerialLine &m_line;
     base::Dialogs &m_dialogs;
     store::AppPaths m_paths;
     int m_portNumber = 1;
     QString m_settings = settingsFor(115200);
-    int m_portListIndex = 1;
-    int m_baudListIndex = kDefaultBaudCode;
-    QString m_statusText;
     bool m_busy = false;
     QString m_portPath;
     int m_lastCommError = 0;
     bool m_pausesEnabled = true;
-    bool m_portListAttached = true;
 };
 
 // Marks one operation as running; a second one started meanwhile does not acquire it.

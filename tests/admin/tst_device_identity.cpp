@@ -1,6 +1,7 @@
 #include "admin/device_identity.h"
 #include "hex.h"
 #include "line_fixture.h"
+#include "link/port_choice.h"
 #include "marker_frame.h"
 #include "store/text_files.h"
 
@@ -58,11 +59,12 @@ void DeviceIdentityTest::frames()
 void DeviceIdentityTest::readsRateAddressAndVersion()
 {
     test::LineFixture f(oneDevice(7, 9600, 0x12));
+    link::PortChoice ports(*f.session, f.paths);
     QVERIFY(f.started);
     f.dialogs.answer(true);
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(admin::readDeviceParameters(*f.session, f.dialogs), std::optional<quint8>(7));
+    QCOMPARE(admin::readDeviceParameters(ports, f.dialogs), std::optional<quint8>(7));
     // Codes 0-2 each wait 150 ms of silence before 9600 answers.
     QVERIFY(clock.elapsed() >= 3 * 150);
     const auto &question = f.dialogs.shown().first();
@@ -73,7 +75,7 @@ void DeviceIdentityTest::readsRateAddressAndVersion()
     QCOMPARE(f.dialogs.shown().last().text,
              QStringLiteral(
                  "       成功读出!\r\n\r\n版本号：V12\r\n波特率：9600 BPS\r\n地址码：7 (十进制)"));
-    QCOMPARE(f.session->baudListIndex(), 3);
+    QCOMPARE(ports.baudListIndex(), 3);
     QCOMPARE(f.session->settings(), QStringLiteral("9600,N,8,1"));
     QCOMPARE(store::readFirstLine(f.paths.saveFile("BTL.TXT")), std::optional<QString>("3"));
     QVERIFY(!f.session->isOpen());
@@ -86,10 +88,11 @@ void DeviceIdentityTest::readsRateAddressAndVersion()
 void DeviceIdentityTest::nothingAnswers()
 {
     test::LineFixture f(sim::LineOptions{});
+    link::PortChoice ports(*f.session, f.paths);
     QVERIFY(f.started);
     f.session->setSettings("57600,N,8,1");
     f.dialogs.answer(true);
-    QVERIFY(!admin::readDeviceParameters(*f.session, f.dialogs));
+    QVERIFY(!admin::readDeviceParameters(ports, f.dialogs));
     QCOMPARE(f.dialogs.texts().last(),
              QStringLiteral("通信错误，请检查通信端口及连接线等是否正确"));
     QCOMPARE(f.dialogs.shown().last().title, QStringLiteral("错误"));
@@ -100,15 +103,17 @@ void DeviceIdentityTest::nothingAnswers()
 void DeviceIdentityTest::portListClosed()
 {
     test::LineFixture f;
-    f.session->selectPort(0, false);
-    QVERIFY(!admin::readDeviceParameters(*f.session, f.dialogs));
+    link::PortChoice ports(*f.session, f.paths);
+    ports.selectPort(0, false);
+    QVERIFY(!admin::readDeviceParameters(ports, f.dialogs));
     QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("还没选择串口！")});
 }
 
 void DeviceIdentityTest::answerNoSendsNothing()
 {
     test::LineFixture f;
-    QVERIFY(!admin::readDeviceParameters(*f.session, f.dialogs));
+    link::PortChoice ports(*f.session, f.paths);
+    QVERIFY(!admin::readDeviceParameters(ports, f.dialogs));
     QVERIFY(!admin::writeDeviceAddress(*f.session, f.dialogs, "12"));
     QCOMPARE(f.dialogs.shown().last().title, QStringLiteral("向设备写入地址码"));
     QCOMPARE(test::framesThroughMarker(f), QList<QByteArray>{test::markerFrame()});
@@ -177,9 +182,10 @@ void DeviceIdentityTest::versionUnanswered()
     sim::LineOptions options = oneDevice(7, 9600, 0x12);
     options.replyFaults.insert(7, {sim::ReplyFault::Kind::Silent, 0x10});
     test::LineFixture f(options);
+    link::PortChoice ports(*f.session, f.paths);
     QVERIFY(f.started);
     f.dialogs.answer(true);
-    QCOMPARE(admin::readDeviceParameters(*f.session, f.dialogs), std::optional<quint8>(7));
+    QCOMPARE(admin::readDeviceParameters(ports, f.dialogs), std::optional<quint8>(7));
     const auto &shown = f.dialogs.shown().last();
     QCOMPARE(shown.text, QStringLiteral("读取设备版本信息错误，设备可能为早期版本！"));
     QCOMPARE(shown.icon, base::MessageIcon::None);

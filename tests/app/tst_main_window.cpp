@@ -4,6 +4,7 @@
 #include "convert/selector_lists.h"
 #include "hex.h"
 #include "line_fixture.h"
+#include "link/port_choice.h"
 #include "marker_frame.h"
 #include "store/text_files.h"
 #include "typing.h"
@@ -146,7 +147,7 @@ void MainWindowTest::firstStartWithMissingPort()
     QCOMPARE(c.line.dialogs.texts(), QStringList{QStringLiteral("该串口不存在！")});
     QCOMPARE(c.line.dialogs.shown().first().informativeText,
              QStringLiteral("设备：") + c.line.folder.filePath("no-such-port"));
-    QCOMPARE(c.line.session->portListIndex(), 0);
+    QCOMPARE(c.window.portChoice().portListIndex(), 0);
     QCOMPARE(c.child<widgets::PopupList>("Combo1")->currentIndex(), 0);
     QCOMPARE(c.file("COM.TXT"), QStringLiteral("0"));
     QCOMPARE(c.file("BTL.TXT"), QStringLiteral("7"));

@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "link/port_choice.h"
 #include "link/serial_session.h"
 #include "link/target_line.h"
 #include "loopback_servers.h"
@@ -70,7 +71,7 @@ void NetworkPortTest::rawTcpSaysTheRateIsTheServers()
     QVERIFY(rfc2217.started());
     c.mapCom1(rfc2217.target());
     // The tooltip follows the map whenever the status is shown again.
-    c.session.selectBaud(3, false);
+    c.window->portChoice().selectBaud(3, false);
     QCOMPARE(status->toolTip(), rfc2217.target());
     QTRY_VERIFY(rfc2217.lines.contains("line set to 115200,N,8,1"));
 }
@@ -120,7 +121,7 @@ void NetworkPortTest::windowRunsWhileTheServerDoesNotAnswer()
     // One message, within the connect time-out: the second press was ignored.
     QCOMPARE(c.dialogs.texts(), QStringList{"该串口不存在！"});
     QVERIFY(c.dialogs.shown().first().atMs - startMs <= link::NetworkLine::kConnectTimeoutMs + 500);
-    QCOMPARE(c.session.portListIndex(), 0); // the port list is back on "关闭"
+    QCOMPARE(c.window->portChoice().portListIndex(), 0); // the port list is back on "关闭"
 }
 
 QTEST_MAIN(NetworkPortTest)

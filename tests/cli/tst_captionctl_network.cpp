@@ -45,11 +45,7 @@ struct NetworkSession
     link::TargetLine line;
     link::SerialSession session{line, dialogs, paths};
 
-    explicit NetworkSession(const QString &target)
-    {
-        session.setPortPath(target);
-        session.setPortListAttached(false);
-    }
+    explicit NetworkSession(const QString &target) { session.setPortPath(target); }
 };
 
 } // namespace

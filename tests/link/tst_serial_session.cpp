@@ -1,5 +1,6 @@
 #include "line_fixture.h"
 #include "link/frames.h"
+#include "link/port_choice.h"
 #include "link/port_errors.h"
 #include "marker_frame.h"
 #include "store/text_files.h"
@@ -129,37 +130,39 @@ void SerialSessionTest::severalDevicesAnswerTogether()
 void SerialSessionTest::missingPortFallsBackToClosed()
 {
     test::LineFixture f;
+    PortChoice ports(*f.session, f.paths);
     f.mapPort(2, f.folder.filePath(QStringLiteral("no-such-port")));
-    QSignalSpy listIndex(f.session.get(), &SerialSession::portListIndexChanged);
-    f.session->selectPort(2, false);
+    QSignalSpy listIndex(&ports, &PortChoice::portListIndexChanged);
+    ports.selectPort(2, false);
 
     QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("该串口不存在！")});
     QCOMPARE(f.dialogs.shown().first().title, QStringLiteral("错误"));
     QCOMPARE(f.dialogs.shown().first().icon, base::MessageIcon::Error);
-    QCOMPARE(f.session->portListIndex(), 0);
+    QCOMPARE(ports.portListIndex(), 0);
     QCOMPARE(listIndex.last().first().toInt(), 0);
     QCOMPARE(fileText(f, QStringLiteral("COM.TXT")), QStringLiteral("0"));
-    QVERIFY(f.session->portStatusText().startsWith(QStringLiteral("  串 口：关闭\r\n")));
+    QVERIFY(ports.statusText().startsWith(QStringLiteral("  串 口：关闭\r\n")));
 }
 
 void SerialSessionTest::portInUseByAnotherProgram()
 {
     test::LineFixture f;
+    PortChoice ports(*f.session, f.paths);
     QVERIFY(f.started);
     QProcess holder;
     holder.start(qEnvironmentVariable("PORT_HOLDER"), {f.line->portPath()});
     QVERIFY(holder.waitForReadyRead(5000));
     QCOMPARE(holder.readLine().trimmed(), QByteArray("open"));
 
-    f.session->selectPort(1, false);
+    ports.selectPort(1, false);
     QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("串口COM1已被其它程序占用")});
-    QCOMPARE(f.session->portListIndex(), 1);
+    QCOMPARE(ports.portListIndex(), 1);
     QCOMPARE(fileText(f, QStringLiteral("COM.TXT")), QStringLiteral("<missing>"));
 
     holder.closeWriteChannel();
     QVERIFY(holder.waitForFinished(5000));
     f.dialogs.clear();
-    f.session->selectPort(1, false);
+    ports.selectPort(1, false);
     QVERIFY(f.dialogs.shown().isEmpty());
     QCOMPARE(fileText(f, QStringLiteral("COM.TXT")), QStringLiteral("1"));
 }
@@ -213,13 +216,14 @@ void SerialSessionTest::notASerialPort()
 void SerialSessionTest::choosingAPort()
 {
     test::LineFixture f;
+    PortChoice ports(*f.session, f.paths);
     QVERIFY(f.started);
-    QSignalSpy status(f.session.get(), &SerialSession::portStatusChanged);
-    f.session->selectPort(1, false);
+    QSignalSpy status(&ports, &PortChoice::statusChanged);
+    ports.selectPort(1, false);
     QVERIFY(f.dialogs.shown().isEmpty());
     QVERIFY(!f.session->isOpen());
     QCOMPARE(fileText(f, QStringLiteral("COM.TXT")), QStringLiteral("1"));
-    QCOMPARE(f.session->portStatusText(), QStringLiteral("  串 口：COM1\r\n 波特率：115200,N,8,1"));
+    QCOMPARE(ports.statusText(), QStringLiteral("  串 口：COM1\r\n 波特率：115200,N,8,1"));
     QCOMPARE(status.size(), 1);
     // Opening and closing wrote nothing to the line.
     QCOMPARE(test::framesThroughMarker(f), QList<QByteArray>{test::markerFrame()});
@@ -228,11 +232,12 @@ void SerialSessionTest::choosingAPort()
 void SerialSessionTest::closedChoiceKeepsThePort()
 {
     test::LineFixture f;
+    PortChoice ports(*f.session, f.paths);
     QVERIFY(f.started);
-    f.session->selectPort(1, false);
-    f.session->selectPort(0, false);
+    ports.selectPort(1, false);
+    ports.selectPort(0, false);
     QCOMPARE(fileText(f, QStringLiteral("COM.TXT")), QStringLiteral("0"));
-    QCOMPARE(f.session->portStatusText(), QStringLiteral("  串 口：关闭\r\n 波特率：115200,N,8,1"));
+    QCOMPARE(ports.statusText(), QStringLiteral("  串 口：关闭\r\n 波特率：115200,N,8,1"));
     QCOMPARE(f.session->portNumber(), 1);
     // Later operations still open the last port.
     QCOMPARE(f.session->ensureOpen(), 0);
@@ -242,20 +247,22 @@ void SerialSessionTest::closedChoiceKeepsThePort()
 void SerialSessionTest::restoreWhileSecondaryShownTalksToNoDevice()
 {
     test::LineFixture f;
+    PortChoice ports(*f.session, f.paths);
     f.mapPort(2, f.folder.filePath(QStringLiteral("no-such-port")));
-    f.session->selectPort(2, true);
+    ports.selectPort(2, true);
     QVERIFY(f.dialogs.shown().isEmpty());
-    QCOMPARE(f.session->portListIndex(), 2);
+    QCOMPARE(ports.portListIndex(), 2);
     QCOMPARE(fileText(f, QStringLiteral("COM.TXT")), QStringLiteral("2"));
-    QCOMPARE(f.session->portStatusText(), QStringLiteral("  串 口：COM2\r\n 波特率：115200,N,8,1"));
+    QCOMPARE(ports.statusText(), QStringLiteral("  串 口：COM2\r\n 波特率：115200,N,8,1"));
 }
 
 void SerialSessionTest::baudChoiceSwitchesDeviceAndConsole()
 {
     test::LineFixture f;
+    PortChoice ports(*f.session, f.paths);
     QVERIFY(f.started);
-    f.session->selectPort(1, false);
-    f.session->selectBaud(3, false);
+    ports.selectPort(1, false);
+    ports.selectBaud(3, false);
     QVERIFY(f.dialogs.shown().isEmpty());
     QVERIFY(f.line->waitForFrames(1));
     const link::Frame change = f.line->frames().first();
@@ -266,7 +273,7 @@ void SerialSessionTest::baudChoiceSwitchesDeviceAndConsole()
     QCOMPARE(f.line->deviceState(0).baudRate, 9600);
     QCOMPARE(fileText(f, QStringLiteral("BTL.TXT")), QStringLiteral("3"));
     QCOMPARE(f.session->settings(), QStringLiteral("9600,N,8,1"));
-    QCOMPARE(f.session->portStatusText(), QStringLiteral("  串 口：COM1\r\n 波特率：9600,N,8,1"));
+    QCOMPARE(ports.statusText(), QStringLiteral("  串 口：COM1\r\n 波特率：9600,N,8,1"));
 
     // Console and device now meet at 9600.
     QCOMPARE(f.session->ensureOpen(), 0);
@@ -275,19 +282,20 @@ void SerialSessionTest::baudChoiceSwitchesDeviceAndConsole()
     f.session->closeQuietly();
 
     // "退出" changes nothing.
-    f.session->selectBaud(SerialSession::kBaudExitIndex, false);
-    QCOMPARE(f.session->portStatusText(), QStringLiteral("  串 口：COM1\r\n 波特率：9600,N,8,1"));
+    ports.selectBaud(PortChoice::kBaudExitIndex, false);
+    QCOMPARE(ports.statusText(), QStringLiteral("  串 口：COM1\r\n 波特率：9600,N,8,1"));
     QCOMPARE(fileText(f, QStringLiteral("BTL.TXT")), QStringLiteral("3"));
 }
 
 void SerialSessionTest::baudChoiceWhileSecondaryShownOnlyShowsIt()
 {
     test::LineFixture f;
+    PortChoice ports(*f.session, f.paths);
     QVERIFY(f.started);
-    f.session->selectBaud(3, true);
-    QCOMPARE(f.session->portStatusText(), QStringLiteral("  串 口：COM1\r\n 波特率：9600,N,8,1"));
+    ports.selectBaud(3, true);
+    QCOMPARE(ports.statusText(), QStringLiteral("  串 口：COM1\r\n 波特率：9600,N,8,1"));
     QCOMPARE(f.session->settings(), QStringLiteral("115200,N,8,1"));
-    QCOMPARE(f.session->baudListIndex(), 3);
+    QCOMPARE(ports.baudListIndex(), 3);
     QCOMPARE(fileText(f, QStringLiteral("BTL.TXT")), QStringLiteral("<missing>"));
     QCOMPARE(test::framesThroughMarker(f), QList<QByteArray>{test::markerFrame()});
 }

@@ -5,6 +5,7 @@
 #include "cli/captionctl.h"
 #include "hex.h"
 #include "line_fixture.h"
+#include "link/port_choice.h"
 #include "link/port_errors.h"
 #include "publish/send_dispatch.h"
 #include "settings/status_report.h"
@@ -58,7 +59,9 @@ bool runOperation(const QString &name, test::LineFixture &f, const QString &addr
         return admin::scanDevices(session, f.dialogs, {{address, {}, true}}) > 0;
     } else if (name == "read parameters") {
         f.dialogs.answer(true);
-        return admin::readDeviceParameters(session, f.dialogs).has_value();
+        link::PortChoice ports(session, f.paths);
+        ports.setListAttached(false); // as captionctl: the saved port stays
+        return admin::readDeviceParameters(ports, f.dialogs).has_value();
     }
     return publish::dispatchSend({session, f.dialogs, f.paths}, {}, fields).sent;
 }
@@ -150,7 +153,6 @@ void FaultRehearsalTest::operations()
         options.replyFaults.insert(1, {sim::ReplyFault::Kind::Long});
     test::LineFixture f(options);
     QVERIFY(f.started);
-    f.session->setPortListAttached(false); // as captionctl: the saved port stays
     f.session->setSettings(link::SerialSession::settingsFor(rate));
 
     bool dropped = false;
