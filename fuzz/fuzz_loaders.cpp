@@ -110,7 +110,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     const quint8 selector = data[0];
     const QByteArray bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
-    const store::AppPaths paths(fuzz::scratchFolder().path());
+    // The help folder inside the scratch folder too: the default is the program's own.
+    const QString scratch = fuzz::scratchFolder().path();
+    const store::AppPaths paths(scratch, scratch + QStringLiteral("/help"));
     paths.ensureSaveFolder();
     switch (selector % 6) {
     case 0:
