@@ -28,26 +28,14 @@ namespace {
 
 const QString kDefaultComposeText = QStringLiteral("视频彩色字幕机信息发布程序。");
 
-// The index a choice file names, or its default when the file is missing (which is then
-// created) or holds something else (left as it is).
-int restoredIndex(const store::AppPaths &paths, const QString &file, int last, int fallback)
-{
-    if (!link::savedChoiceText(paths, file)) {
-        (void)link::saveChoice(paths, file, fallback);
-        return fallback;
-    }
-    return link::savedChoice(paths, file, last).value_or(fallback);
-}
-
 } // namespace
 
 void MainWindow::restorePortAndBaud()
 {
-    const int port = restoredIndex(m_paths, link::ChoiceFiles::Port, link::kLastPortIndex, 1);
+    const int port = m_portChoice->restoredPortIndex();
     m_portList->setCurrentIndex(port);
     m_portChoice->selectPort(port, secondaryShown());
-    const int baud = restoredIndex(m_paths, link::ChoiceFiles::Baud, link::kBaudCodeCount - 1,
-                                   link::kDefaultBaudCode);
+    const int baud = m_portChoice->restoredBaudCode();
     m_baudList->setCurrentIndex(baud);
     m_portChoice->selectBaud(baud, secondaryShown());
 }

@@ -32,6 +32,21 @@ int savedBaudCode(const store::AppPaths &paths)
     return savedChoice(paths, ChoiceFiles::Baud, kBaudCodeCount - 1).value_or(kDefaultBaudCode);
 }
 
+namespace {
+
+// The index a choice file names, or its default when the file is missing (which is then
+// created) or holds something else (left as it is).
+int restoredIndex(const store::AppPaths &paths, const QString &file, int last, int fallback)
+{
+    if (!savedChoiceText(paths, file)) {
+        (void)saveChoice(paths, file, fallback);
+        return fallback;
+    }
+    return savedChoice(paths, file, last).value_or(fallback);
+}
+
+} // namespace
+
 PortChoice::PortChoice(SerialSession &session, store::AppPaths paths, QObject *parent)
     : QObject(parent), m_session(session), m_paths(std::move(paths))
 {
@@ -124,6 +139,16 @@ void PortChoice::selectBaud(int index, bool secondaryShown)
         return;
     m_paths.ensureSaveFolder();
     (void)changeBaud(index, true);
+}
+
+int PortChoice::restoredPortIndex() const
+{
+    return restoredIndex(m_paths, ChoiceFiles::Port, kLastPortIndex, 1);
+}
+
+int PortChoice::restoredBaudCode() const
+{
+    return restoredIndex(m_paths, ChoiceFiles::Baud, kBaudCodeCount - 1, kDefaultBaudCode);
 }
 
 void PortChoice::takeSavedChoice()

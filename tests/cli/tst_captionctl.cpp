@@ -54,6 +54,8 @@ private slots:
     void failedAutoCloseFailsTheSend();
     void scrollBecomesTheConsolesText();
     void portErrorLeavesSavedPort();
+    void portFollowsTheSavedChoice_data();
+    void portFollowsTheSavedChoice();
     void usageAndHelp();
     void theProgram();
     void typedValueToTheWire_data();
@@ -217,6 +219,32 @@ void CaptionctlTest::portErrorLeavesSavedPort()
              QStringList({QStringLiteral("该串口不存在！"),
                           QStringLiteral("设备：") + dir.filePath("no-such-port")}));
     QCOMPARE(store::readFirstLine(dir.filePath("savefiles/COM.TXT")), std::optional<QString>("3"));
+}
+
+void CaptionctlTest::portFollowsTheSavedChoice_data()
+{
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<int>("port");
+    QTest::newRow("saved COM3") << "3" << 3;
+    QTest::newRow("list on 关闭") << "0" << 1;
+    QTest::newRow("no choice saved") << QString() << 1;
+}
+
+void CaptionctlTest::portFollowsTheSavedChoice()
+{
+    QFETCH(QString, saved);
+    QFETCH(int, port);
+    test::LineFixture f;
+    QVERIFY(f.started);
+    // Only the expected port leads to the device.
+    f.mapPort(1, f.folder.filePath("no-such-port"));
+    f.mapPort(port, f.line->portPath());
+    if (!saved.isNull())
+        QVERIFY(store::writeText(f.paths.saveFile("COM.TXT"), saved));
+    const Run run = runCaptionctl({"restart"}, f.folder.path());
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.exit, 0);
+    QVERIFY(f.line->waitForFrames(1));
 }
 
 void CaptionctlTest::usageAndHelp()
