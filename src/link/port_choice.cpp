@@ -5,13 +5,26 @@
 #include "link/serial_session.h"
 #include "store/text_files.h"
 
+#include <optional>
+
 namespace caption::link {
 
+namespace {
+
+namespace ChoiceFiles {
+const QString Port = QStringLiteral("COM.TXT");
+const QString Baud = QStringLiteral("BTL.TXT");
+} // namespace ChoiceFiles
+
+constexpr int kLastPortIndex = 12;
+
+// The first line of a choice file; nothing when the file is missing or unreadable.
 std::optional<QString> savedChoiceText(const store::AppPaths &paths, const QString &file)
 {
     return store::readFirstLine(paths.saveFile(file));
 }
 
+// The index a choice file holds when it is a number 0-last; nothing otherwise.
 std::optional<int> savedChoice(const store::AppPaths &paths, const QString &file, int last)
 {
     const std::optional<QString> line = savedChoiceText(paths, file);
@@ -22,17 +35,11 @@ std::optional<int> savedChoice(const store::AppPaths &paths, const QString &file
     return index;
 }
 
+// Writes an index as the whole file; false when it could not be written.
 bool saveChoice(const store::AppPaths &paths, const QString &file, int index)
 {
     return store::writeText(paths.saveFile(file), QString::number(index));
 }
-
-int savedBaudCode(const store::AppPaths &paths)
-{
-    return savedChoice(paths, ChoiceFiles::Baud, kBaudCodeCount - 1).value_or(kDefaultBaudCode);
-}
-
-namespace {
 
 // The index a choice file names, or its default when the file is missing (which is then
 // created) or holds something else (left as it is).
@@ -46,6 +53,11 @@ int restoredIndex(const store::AppPaths &paths, const QString &file, int last, i
 }
 
 } // namespace
+
+int savedBaudCode(const store::AppPaths &paths)
+{
+    return savedChoice(paths, ChoiceFiles::Baud, kBaudCodeCount - 1).value_or(kDefaultBaudCode);
+}
 
 PortChoice::PortChoice(SerialSession &session, store::AppPaths paths, QObject *parent)
     : QObject(parent), m_session(session), m_paths(std::move(paths))
