@@ -131,8 +131,8 @@ void BM_RefuseTwoThousandCharacters(benchmark::State &state)
     const QStringList lines = twoThousandCharacters();
     const QString text = lines.join(QStringLiteral("\r\n"));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(publish::downloadTextPicture(
-            *fixture.session, fixture.dialogs, fixture.paths, {}, text, lines, staticStyle(), {}));
+        benchmark::DoNotOptimize(
+            publish::downloadTextPicture(fixture.context(), {}, text, lines, staticStyle(), {}));
     }
     state.counters["messages"] = double(fixture.dialogs.shown().size());
 }

@@ -224,17 +224,17 @@ void MainWindow::buildAddressing()
 
 void MainWindow::buildWorkArea()
 {
-    m_sendPanel = new publish::SendPanel(m_session, m_dialogs, m_paths, this);
+    m_sendPanel = new publish::SendPanel(m_context, this);
     m_sendPanel->setGeometry(
         base::twipsRect(kWorkLeft, kSendPanelTop, kWorkWidth, panelHeight(PanelId::Send)));
     m_sendPanel->setAddressingSource([this] { return addressingChoice(); });
     m_panels.append(m_sendPanel);
-    m_scrollParams = new settings::ScrollParamsPanel(m_session, m_dialogs, m_paths, this);
+    m_scrollParams = new settings::ScrollParamsPanel(m_context, this);
     m_scrollParams->setGeometry(
         base::twipsRect(kWorkLeft, kEditorTop, kWorkWidth, panelHeight(PanelId::ScrollParameters)));
     m_scrollParams->setAddressingSource([this] { return addressingChoice(); });
     m_panels.append(m_scrollParams);
-    m_staticPictures = new publish::StaticPicturePanel(m_session, m_dialogs, m_paths, this);
+    m_staticPictures = new publish::StaticPicturePanel(m_context, this);
     m_staticPictures->setGeometry(
         base::twipsRect(kWorkLeft, kEditorTop, kWorkWidth, panelHeight(PanelId::StaticPictures)));
     m_staticPictures->setAddressingSource([this] { return addressingChoice(); });
@@ -244,7 +244,7 @@ void MainWindow::buildWorkArea()
                                               list.lines);
             });
     m_panels.append(m_staticPictures);
-    auto *shortcuts = new publish::ShortcutPanel(m_session, m_dialogs, m_paths, this);
+    auto *shortcuts = new publish::ShortcutPanel(m_context, this);
     shortcuts->setGeometry(
         base::twipsRect(kWorkLeft, kEditorTop, kWorkWidth, panelHeight(PanelId::Shortcuts)));
     shortcuts->setAddressingSource([this] { return addressingChoice(); });
@@ -254,7 +254,7 @@ void MainWindow::buildWorkArea()
                                               list.lines);
             });
     m_panels.append(shortcuts);
-    m_pictureMessages = new publish::PictureMessagePanel(m_session, m_dialogs, m_paths, this);
+    m_pictureMessages = new publish::PictureMessagePanel(m_context, this);
     m_pictureMessages->setGeometry(
         base::twipsRect(kWorkLeft, kEditorTop, kWorkWidth, panelHeight(PanelId::PictureMessages)));
     m_pictureMessages->setAddressingSource([this] { return addressingChoice(); });
@@ -441,7 +441,7 @@ void MainWindow::runItem(int index)
         if (m_secondary)
             m_secondary->hide();
         if (const std::optional<QString> report =
-                settings::readStatusReport(m_session, m_dialogs, m_addressField->text()))
+                settings::readStatusReport(m_context, m_addressField->text()))
             showTextWindow(QStringLiteral("字幕信息"), 9500, *report, false);
         break;
     case DeletePowerOn:

@@ -72,7 +72,7 @@ int runStatus(const CommandContext &c)
     }
     settings::StatusFailure failure = settings::StatusFailure::Refused;
     const std::optional<settings::StatusReply> reply =
-        settings::readStatusReply(c.operation.session, c.dialogs, addressField, &failure);
+        settings::readStatusReply(c.operation, addressField, &failure);
     if (!reply) {
         switch (failure) {
         case settings::StatusFailure::Refused:

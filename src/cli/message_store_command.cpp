@@ -140,14 +140,13 @@ int runMessageStore(const CommandContext &c)
     const store::AppPaths paths = recordPaths(c, scratch.path());
     if (picture) {
         c.dialogs.setChosenFile(QFileInfo(c.parser.value("picture")).absoluteFilePath());
-        const std::optional<store::SlotList> recorded = publish::downloadPictureMessage(
-            c.operation.session, c.dialogs, paths, c.addressing, download);
+        const std::optional<store::SlotList> recorded =
+            publish::downloadPictureMessage(recordingContext(c, paths), c.addressing, download);
         return recorded ? storedStatus(c, paths, recorded, file) : notSentStatus(c);
     }
     const QString text = typedText(c, args.at(1));
-    const publish::TextMessageResult result =
-        publish::downloadTextMessage(c.operation.session, c.dialogs, paths, c.addressing, text,
-                                     stripStyle(c, download.size), download);
+    const publish::TextMessageResult result = publish::downloadTextMessage(
+        recordingContext(c, paths), c.addressing, text, stripStyle(c, download.size), download);
     return result.recorded ? storedStatus(c, paths, result.recorded, file) : notSentStatus(c);
 }
 

@@ -87,6 +87,11 @@ store::AppPaths recordPaths(const CommandContext &c, const QString &scratch)
     return paths;
 }
 
+link::OperationContext recordingContext(const CommandContext &c, const store::AppPaths &paths)
+{
+    return {c.operation.session, c.operation.dialogs, paths};
+}
+
 int notSentStatus(const CommandContext &c)
 {
     return c.operation.session.lastCommError() != 0 ? Exit::PortError : Exit::Refused;

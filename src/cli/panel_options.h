@@ -5,6 +5,9 @@
 
 #include <optional>
 
+namespace caption::link {
+struct OperationContext;
+}
 namespace caption::store {
 class AppPaths;
 struct SlotList;
@@ -34,6 +37,9 @@ QString typedText(const CommandContext &c, const QString &argument);
 // Where a store records: the program folder, or for a dry run (which sends the same frames)
 // a scratch folder, so the program folder stays as it was.
 store::AppPaths recordPaths(const CommandContext &c, const QString &scratch);
+// The operation context of a store that records into paths: a dry run's scratch folder takes
+// the records, so the operation runs as a real one.
+link::OperationContext recordingContext(const CommandContext &c, const store::AppPaths &paths);
 
 // A store that ended without sending: a port error or a refusal.
 int notSentStatus(const CommandContext &c);

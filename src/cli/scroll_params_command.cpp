@@ -112,8 +112,7 @@ int runScrollParams(const CommandContext &c)
     const QTemporaryDir scratch;
     const store::AppPaths paths = recordPaths(c, scratch.path());
     bool saved = true;
-    if (!settings::applyScrollParams(c.operation.session, c.dialogs, paths, c.addressing, params,
-                                     &saved))
+    if (!settings::applyScrollParams(recordingContext(c, paths), c.addressing, params, &saved))
         return notSentStatus(c);
     if (saved)
         return Exit::Sent;

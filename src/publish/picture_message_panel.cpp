@@ -31,10 +31,9 @@ QComboBox *labelled(QWidget *parent, const QString &name, const QString &label, 
 
 } // namespace
 
-PictureMessagePanel::PictureMessagePanel(link::SerialSession &session, base::Dialogs &dialogs,
-                                         const store::AppPaths &paths, QWidget *parent)
-    : QGroupBox(QStringLiteral("编辑滚动图文短信"), parent), m_session(session), m_dialogs(dialogs),
-      m_paths(paths), m_text(new QPlainTextEdit(QStringLiteral("编辑滚动图文短信\n"), this))
+PictureMessagePanel::PictureMessagePanel(const link::OperationContext &context, QWidget *parent)
+    : QGroupBox(QStringLiteral("编辑滚动图文短信"), parent), m_context(context),
+      m_text(new QPlainTextEdit(QStringLiteral("编辑滚动图文短信\n"), this))
 {
     setObjectName(QStringLiteral("Panel4"));
     m_text->setObjectName(QStringLiteral("Text7"));
@@ -119,14 +118,14 @@ SendMode PictureMessagePanel::listingMode() const
 
 void PictureMessagePanel::downloadText()
 {
-    link::OperationGuard guard(m_session);
+    link::OperationGuard guard(m_context.session);
     if (!guard.acquired())
         return;
     const convert::StripStyle style = stripStyle();
     const QString typed = m_text->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     const TextMessageResult result = downloadTextMessage(
-        m_session, m_dialogs, m_paths, m_addressing ? m_addressing() : link::AddressingChoice{},
-        typed, style, {size(), m_slot->currentIndex() + 1, m_show->isChecked()});
+        m_context, m_addressing ? m_addressing() : link::AddressingChoice{}, typed, style,
+        {size(), m_slot->currentIndex() + 1, m_show->isChecked()});
     m_text->setPlainText(
         QString(result.boxText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     if (result.fitted)
@@ -160,12 +159,12 @@ DotPreview PictureMessagePanel::picturePreview(const QString &path) const
 
 void PictureMessagePanel::downloadPicture()
 {
-    link::OperationGuard guard(m_session);
+    link::OperationGuard guard(m_context.session);
     if (!guard.acquired())
         return;
-    const std::optional<store::SlotList> list = downloadPictureMessage(
-        m_session, m_dialogs, m_paths, m_addressing ? m_addressing() : link::AddressingChoice{},
-        {size(), m_slot->currentIndex() + 1, m_show->isChecked()});
+    const std::optional<store::SlotList> list =
+        downloadPictureMessage(m_context, m_addressing ? m_addressing() : link::AddressingChoice{},
+                               {size(), m_slot->currentIndex() + 1, m_show->isChecked()});
     if (list)
         emit recorded(listingMode(), *list);
     warnIfNotRecorded(list);
@@ -176,7 +175,7 @@ void PictureMessagePanel::warnIfNotRecorded(const std::optional<store::SlotList>
     if (list && !list->saved) {
         const store::SlotRecordFile &file =
             size() == 0 ? store::kLargeMessages : store::kSmallMessages;
-        base::warnNotRecorded(m_dialogs, store::recordPath(m_paths, file.name));
+        base::warnNotRecorded(m_context.dialogs, store::recordPath(m_context.paths, file.name));
     }
 }
 

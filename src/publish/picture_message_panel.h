@@ -1,6 +1,10 @@
 #pragma once
 
 #include "convert/rasteriser.h"
+#include "link/addressing.h"
+#include "link/operation_context.h"
+#include "publish/send_modes.h"
+#include "store/slot_records.h"
 
 #include "link/addressing.h"
 #include "publish/send_modes.h"
@@ -15,16 +19,6 @@ class QCheckBox;
 class QComboBox;
 class QPlainTextEdit;
 
-namespace caption::base {
-class Dialogs;
-}
-namespace caption::link {
-class SerialSession;
-}
-namespace caption::store {
-class AppPaths;
-}
-
 namespace caption::publish {
 
 struct DotPreview;
@@ -35,8 +29,7 @@ class PictureMessagePanel : public QGroupBox
     Q_OBJECT
 
 public:
-    PictureMessagePanel(link::SerialSession &session, base::Dialogs &dialogs,
-                        const store::AppPaths &paths, QWidget *parent = nullptr);
+    PictureMessagePanel(const link::OperationContext &context, QWidget *parent = nullptr);
 
     void setAddressingSource(std::function<link::AddressingChoice()> source);
     // Start-up: the font list, its 51st entry chosen when there is one.
@@ -64,9 +57,7 @@ private:
     // The send mode that lists this size's slots.
     SendMode listingMode() const;
 
-    link::SerialSession &m_session;
-    base::Dialogs &m_dialogs;
-    const store::AppPaths &m_paths;
+    const link::OperationContext m_context;
     std::function<link::AddressingChoice()> m_addressing;
     QString m_lastDownloaded;
 

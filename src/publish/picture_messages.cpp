@@ -3,6 +3,7 @@
 #include "base/dialogs.h"
 #include "convert/picture_import.h"
 #include "link/frames.h"
+#include "link/operation_context.h"
 #include "link/port_errors.h"
 #include "link/serial_session.h"
 
@@ -120,12 +121,14 @@ convert::PictureLimits pictureMessageLimits(int size)
                      : convert::PictureLimits::smallMessage();
 }
 
-TextMessageResult downloadTextMessage(SerialSession &session, base::Dialogs &dialogs,
-                                      const store::AppPaths &paths,
+TextMessageResult downloadTextMessage(const OperationContext &context,
                                       const AddressingChoice &addressing, const QString &text,
                                       const convert::StripStyle &style,
                                       const MessageDownload &download)
 {
+    SerialSession &session = context.session;
+    base::Dialogs &dialogs = context.dialogs;
+    const store::AppPaths &paths = context.paths;
     TextMessageResult result;
     const MessageBlock block = textMessageBlock(text, style);
     result.boxText = block.boxText;
@@ -142,10 +145,13 @@ TextMessageResult downloadTextMessage(SerialSession &session, base::Dialogs &dia
     return result;
 }
 
-std::optional<store::SlotList>
-downloadPictureMessage(SerialSession &session, base::Dialogs &dialogs, const store::AppPaths &paths,
-                       const AddressingChoice &addressing, const MessageDownload &download)
+std::optional<store::SlotList> downloadPictureMessage(const OperationContext &context,
+                                                      const AddressingChoice &addressing,
+                                                      const MessageDownload &download)
 {
+    SerialSession &session = context.session;
+    base::Dialogs &dialogs = context.dialogs;
+    const store::AppPaths &paths = context.paths;
     const convert::PictureLimits limits = pictureMessageLimits(download.size);
     const std::optional<convert::ImportedPicture> picture =
         convert::importPicture(limits, dialogs, paths);

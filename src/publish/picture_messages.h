@@ -11,14 +11,8 @@
 
 #include <optional>
 
-namespace caption::base {
-class Dialogs;
-}
 namespace caption::link {
-class SerialSession;
-}
-namespace caption::store {
-class AppPaths;
+struct OperationContext;
 }
 
 // Picture messages: strips of 1-bit dots, one character cell high, downloaded with 0x81 into
@@ -70,16 +64,13 @@ struct TextMessageResult
 };
 
 // "下载字符": the box's text drawn in a font.
-TextMessageResult downloadTextMessage(link::SerialSession &session, base::Dialogs &dialogs,
-                                      const store::AppPaths &paths,
+TextMessageResult downloadTextMessage(const link::OperationContext &context,
                                       const link::AddressingChoice &addressing, const QString &text,
                                       const convert::StripStyle &style,
                                       const MessageDownload &download);
 
 // "下载图片": a picture file in the program folder.
-std::optional<store::SlotList> downloadPictureMessage(link::SerialSession &session,
-                                                      base::Dialogs &dialogs,
-                                                      const store::AppPaths &paths,
+std::optional<store::SlotList> downloadPictureMessage(const link::OperationContext &context,
                                                       const link::AddressingChoice &addressing,
                                                       const MessageDownload &download);
 

@@ -147,16 +147,14 @@ bool writeStoredPicture(Send &s)
 
 bool writeDrawnText(Send &s)
 {
-    return sendTemporaryText(s.context.session, s.context.dialogs, s.target, s.f.renderLines,
-                             s.style, s.params);
+    return sendTemporaryText(s.context, s.target, s.f.renderLines, s.style, s.params);
 }
 
 // A picture refused or a dialog cancelled: nothing was shown, so nothing is recorded, saved or
 // closed; an auto-close for a picture never sent would close what is on air.
 bool writePicture(Send &s)
 {
-    return s.context.canPickFiles && sendTemporaryPicture(s.context.session, s.context.dialogs,
-                                                          s.context.paths, s.target, s.params);
+    return s.context.canPickFiles && sendTemporaryPicture(s.context, s.target, s.params);
 }
 
 bool writeStaticText(Send &s)

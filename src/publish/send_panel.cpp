@@ -61,10 +61,9 @@ QLabel *label(QWidget *parent, const QString &text, const QRect &geometry)
 
 } // namespace
 
-SendPanel::SendPanel(link::SerialSession &session, base::Dialogs &dialogs,
-                     const store::AppPaths &paths, QWidget *parent)
-    : QGroupBox(parent), m_session(session), m_dialogs(dialogs), m_paths(paths),
-      m_compose(new QPlainTextEdit(this)),
+SendPanel::SendPanel(const link::OperationContext &context, QWidget *parent)
+    : QGroupBox(parent), m_context(context), m_session(context.session), m_dialogs(context.dialogs),
+      m_paths(context.paths), m_compose(new QPlainTextEdit(this)),
       m_modeButton(new QPushButton(QStringLiteral("发送模式选择"), this)),
       m_modeList(new widgets::PopupList(QStringLiteral("Combo8"), sendModeNames(), this)),
       m_seconds(new QLineEdit(QStringLiteral("0"), this)),
@@ -74,7 +73,7 @@ SendPanel::SendPanel(link::SerialSession &session, base::Dialogs &dialogs,
       m_send(new QPushButton(QStringLiteral("刷新发送"), this)),
       m_append(new QPushButton(QStringLiteral("追加发送"), this)), m_timer(new QTimer(this)),
       m_style(new StaticStyleFields(kStyleNames, base::DotSizeField::SendPanel,
-                                    base::PositionField::SendPanel, dialogs, this))
+                                    base::PositionField::SendPanel, context.dialogs, this))
 {
     setObjectName(QStringLiteral("SendPanel"));
     m_compose->setObjectName(QStringLiteral("RichTextBox1"));
@@ -335,9 +334,8 @@ void SendPanel::dispatchSend(int button)
         fields.blockStyle = m_style->blockStyle(fields.blockStyle.em);
         fields.horizontal = style.horizontal;
     }
-    const SendResult result =
-        publish::dispatchSend({m_session, m_dialogs, m_paths},
-                              m_addressing ? m_addressing() : link::AddressingChoice{}, fields);
+    const SendResult result = publish::dispatchSend(
+        m_context, m_addressing ? m_addressing() : link::AddressingChoice{}, fields);
     if (result.rememberedText)
         m_remembered.insert(modeNumber(m_mode), *result.rememberedText);
     if (result.saveStaticSettings)

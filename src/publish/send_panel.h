@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/addressing.h"
+#include "link/operation_context.h"
 #include "publish/auto_close.h"
 #include "publish/send_modes.h"
 #include "publish/static_settings.h"
@@ -43,8 +44,7 @@ class SendPanel : public QGroupBox
     Q_OBJECT
 
 public:
-    SendPanel(link::SerialSession &session, base::Dialogs &dialogs, const store::AppPaths &paths,
-              QWidget *parent = nullptr);
+    SendPanel(const link::OperationContext &context, QWidget *parent = nullptr);
 
     // Where the addressing group and the address book are read from at each send.
     void setAddressingSource(std::function<link::AddressingChoice()> source);
@@ -81,6 +81,7 @@ private:
     void loadRememberedText(int mode);
     void placeSendButtons();
 
+    const link::OperationContext m_context;
     link::SerialSession &m_session;
     base::Dialogs &m_dialogs;
     const store::AppPaths &m_paths;

@@ -29,12 +29,10 @@ QPushButton *button(QWidget *parent, const QString &name, const QString &text, c
 
 } // namespace
 
-ShortcutPanel::ShortcutPanel(link::SerialSession &session, base::Dialogs &dialogs,
-                             const store::AppPaths &paths, QWidget *parent)
-    : QGroupBox(QStringLiteral("编辑组合滚动快捷"), parent), m_session(session), m_dialogs(dialogs),
-      m_paths(paths), m_size(new QComboBox(this)), m_number(new QComboBox(this)),
-      m_prompt(new QLabel(this)), m_entry(new QPlainTextEdit(this)),
-      m_list(new QPlainTextEdit(this)),
+ShortcutPanel::ShortcutPanel(const link::OperationContext &context, QWidget *parent)
+    : QGroupBox(QStringLiteral("编辑组合滚动快捷"), parent), m_context(context),
+      m_size(new QComboBox(this)), m_number(new QComboBox(this)), m_prompt(new QLabel(this)),
+      m_entry(new QPlainTextEdit(this)), m_list(new QPlainTextEdit(this)),
       m_powerOn(new QCheckBox(QStringLiteral("并设为开机滚动"), this))
 {
     setObjectName(QStringLiteral("Panel3"));
@@ -130,7 +128,7 @@ void ShortcutPanel::addItem()
     const QString entry = m_entry->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     const ShortcutItems::Added added = m_items.add(m_mode, entry);
     if (!added.refusal.isEmpty()) {
-        m_dialogs.showMessage(added.refusal, kErrorTitle, base::MessageIcon::Error);
+        m_context.dialogs.showMessage(added.refusal, kErrorTitle, base::MessageIcon::Error);
         m_entry->setPlainText(added.entryText);
         return;
     }
@@ -155,17 +153,17 @@ void ShortcutPanel::clearAll()
 
 void ShortcutPanel::save()
 {
-    link::OperationGuard guard(m_session);
+    link::OperationGuard guard(m_context.session);
     if (!guard.acquired())
         return;
-    const std::optional<store::SlotList> list =
-        saveShortcut({m_session, m_dialogs, m_paths},
-                     m_addressing ? m_addressing() : link::AddressingChoice{}, m_items.list(),
-                     m_size->currentIndex(), m_number->currentIndex() + 1, m_powerOn->isChecked());
+    const std::optional<store::SlotList> list = saveShortcut(
+        m_context, m_addressing ? m_addressing() : link::AddressingChoice{}, m_items.list(),
+        m_size->currentIndex(), m_number->currentIndex() + 1, m_powerOn->isChecked());
     if (list)
         emit recorded(*list);
     if (list && !list->saved)
-        base::warnNotRecorded(m_dialogs, store::recordPath(m_paths, store::kShortcuts.name));
+        base::warnNotRecorded(m_context.dialogs,
+                              store::recordPath(m_context.paths, store::kShortcuts.name));
 }
 
 bool ShortcutPanel::eventFilter(QObject *watched, QEvent *event)
@@ -174,8 +172,8 @@ bool ShortcutPanel::eventFilter(QObject *watched, QEvent *event)
         setEntryGrey(false);
         if (m_mode == ShortcutItems::Entry::Characters &&
             segmentCharacters(m_entry->toPlainText()) > kMaxSegmentCharacters)
-            m_dialogs.showMessage(QStringLiteral("每段字符数不能大于510个，请分段插入"),
-                                  kErrorTitle, base::MessageIcon::Error);
+            m_context.dialogs.showMessage(QStringLiteral("每段字符数不能大于510个，请分段插入"),
+                                          kErrorTitle, base::MessageIcon::Error);
     }
     return QGroupBox::eventFilter(watched, event);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/addressing.h"
+#include "link/operation_context.h"
 #include "publish/shortcuts.h"
 
 #include <QGroupBox>
@@ -13,16 +14,6 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-namespace caption::base {
-class Dialogs;
-}
-namespace caption::link {
-class SerialSession;
-}
-namespace caption::store {
-class AppPaths;
-}
-
 namespace caption::publish {
 
 // "编辑组合滚动快捷": the item list, the entry, and the store into one of sixteen slots.
@@ -31,8 +22,7 @@ class ShortcutPanel : public QGroupBox
     Q_OBJECT
 
 public:
-    ShortcutPanel(link::SerialSession &session, base::Dialogs &dialogs,
-                  const store::AppPaths &paths, QWidget *parent = nullptr);
+    ShortcutPanel(const link::OperationContext &context, QWidget *parent = nullptr);
 
     void setAddressingSource(std::function<link::AddressingChoice()> source);
 
@@ -53,9 +43,7 @@ private:
     void showList();
     void setEntryGrey(bool grey);
 
-    link::SerialSession &m_session;
-    base::Dialogs &m_dialogs;
-    const store::AppPaths &m_paths;
+    const link::OperationContext m_context;
     std::function<link::AddressingChoice()> m_addressing;
     ShortcutItems m_items;
     ShortcutItems::Entry m_mode = ShortcutItems::Entry::Characters;

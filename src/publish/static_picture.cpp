@@ -3,6 +3,7 @@
 #include "base/dialogs.h"
 #include "convert/picture_import.h"
 #include "link/frames.h"
+#include "link/operation_context.h"
 #include "link/port_errors.h"
 #include "link/serial_session.h"
 
@@ -151,13 +152,15 @@ std::optional<store::SlotList> downloadCanvas(SerialSession &session, const stor
 
 } // namespace
 
-std::optional<store::SlotList> downloadTextPicture(SerialSession &session, base::Dialogs &dialogs,
-                                                   const store::AppPaths &paths,
+std::optional<store::SlotList> downloadTextPicture(const OperationContext &context,
                                                    const AddressingChoice &addressing,
                                                    const QString &text, const QStringList &lines,
                                                    const convert::BlockStyle &style,
                                                    const PictureDownload &download, bool *sent)
 {
+    SerialSession &session = context.session;
+    base::Dialogs &dialogs = context.dialogs;
+    const store::AppPaths &paths = context.paths;
     const StaticBlock block = textPictureBlock(lines, style, TextBlockUse::StaticPanel);
     if (refused(block, dialogs))
         return std::nullopt;
@@ -175,11 +178,13 @@ std::optional<store::SlotList> downloadTextPicture(SerialSession &session, base:
     return list;
 }
 
-std::optional<store::SlotList> downloadPictureFile(SerialSession &session, base::Dialogs &dialogs,
-                                                   const store::AppPaths &paths,
+std::optional<store::SlotList> downloadPictureFile(const OperationContext &context,
                                                    const AddressingChoice &addressing,
                                                    const PictureDownload &download, bool *sent)
 {
+    SerialSession &session = context.session;
+    base::Dialogs &dialogs = context.dialogs;
+    const store::AppPaths &paths = context.paths;
     // A queue without addresses is refused before the file is chosen.
     const std::optional<AddressTarget> target = resolveAddressTarget(addressing, dialogs);
     if (!target)
@@ -200,9 +205,11 @@ std::optional<store::SlotList> downloadPictureFile(SerialSession &session, base:
     return list;
 }
 
-bool changeDisplayParams(SerialSession &session, base::Dialogs &dialogs,
-                         const AddressingChoice &addressing, const PictureDownload &download)
+bool changeDisplayParams(const OperationContext &context, const AddressingChoice &addressing,
+                         const PictureDownload &download)
 {
+    SerialSession &session = context.session;
+    base::Dialogs &dialogs = context.dialogs;
     if (download.location == SaveLocation::Logo) {
         dialogs.showMessage(QStringLiteral("台标、角标不能单独修改显示参数。"),
                             QStringLiteral("系统敬告"), base::MessageIcon::None);
@@ -216,10 +223,12 @@ bool changeDisplayParams(SerialSession &session, base::Dialogs &dialogs,
         displayParamsWrites(*target, download.params, download.location, page && download.save));
 }
 
-bool sendTemporaryText(SerialSession &session, base::Dialogs &dialogs, const AddressTarget &target,
+bool sendTemporaryText(const OperationContext &context, const AddressTarget &target,
                        const QStringList &lines, const convert::BlockStyle &style,
                        const StaticTextParams &params)
 {
+    SerialSession &session = context.session;
+    base::Dialogs &dialogs = context.dialogs;
     const StaticBlock block = textPictureBlock(lines, style, TextBlockUse::SendMode6);
     if (refused(block, dialogs))
         return false;
@@ -230,10 +239,12 @@ bool sendTemporaryText(SerialSession &session, base::Dialogs &dialogs, const Add
     return true;
 }
 
-bool sendTemporaryPicture(SerialSession &session, base::Dialogs &dialogs,
-                          const store::AppPaths &paths, const AddressTarget &target,
+bool sendTemporaryPicture(const OperationContext &context, const AddressTarget &target,
                           const StaticTextParams &params)
 {
+    SerialSession &session = context.session;
+    base::Dialogs &dialogs = context.dialogs;
+    const store::AppPaths &paths = context.paths;
     const std::optional<convert::ImportedPicture> picture =
         convert::importPicture(convert::PictureLimits::temporaryPicture(), dialogs, paths);
     if (!picture)

@@ -12,14 +12,8 @@
 
 #include <optional>
 
-namespace caption::base {
-class Dialogs;
-}
 namespace caption::link {
-class SerialSession;
-}
-namespace caption::store {
-class AppPaths;
+struct OperationContext;
 }
 
 namespace caption::publish {
@@ -69,27 +63,25 @@ struct PictureDownload
 // "字符下载": the entry box's text (its lines as the box shows them) drawn in a font. The
 // JzPic list when a page was recorded.
 std::optional<store::SlotList>
-downloadTextPicture(link::SerialSession &session, base::Dialogs &dialogs,
-                    const store::AppPaths &paths, const link::AddressingChoice &addressing,
+downloadTextPicture(const link::OperationContext &context, const link::AddressingChoice &addressing,
                     const QString &text, const QStringList &lines, const convert::BlockStyle &style,
                     const PictureDownload &download, bool *sent = nullptr);
 // "下载图片": a picture file within the panel's limits.
-std::optional<store::SlotList>
-downloadPictureFile(link::SerialSession &session, base::Dialogs &dialogs,
-                    const store::AppPaths &paths, const link::AddressingChoice &addressing,
-                    const PictureDownload &download, bool *sent = nullptr);
+std::optional<store::SlotList> downloadPictureFile(const link::OperationContext &context,
+                                                   const link::AddressingChoice &addressing,
+                                                   const PictureDownload &download,
+                                                   bool *sent = nullptr);
 // "修改参数".
-bool changeDisplayParams(link::SerialSession &session, base::Dialogs &dialogs,
+bool changeDisplayParams(const link::OperationContext &context,
                          const link::AddressingChoice &addressing, const PictureDownload &download);
 
 // Send mode 6: the lines drawn in a font and shown as the temporary picture. True when sent.
-bool sendTemporaryText(link::SerialSession &session, base::Dialogs &dialogs,
-                       const link::AddressTarget &target, const QStringList &lines,
-                       const convert::BlockStyle &style, const StaticTextParams &params);
+bool sendTemporaryText(const link::OperationContext &context, const link::AddressTarget &target,
+                       const QStringList &lines, const convert::BlockStyle &style,
+                       const StaticTextParams &params);
 
 // Send mode 7: a picture file shown as the temporary picture. True when sent.
-bool sendTemporaryPicture(link::SerialSession &session, base::Dialogs &dialogs,
-                          const store::AppPaths &paths, const link::AddressTarget &target,
+bool sendTemporaryPicture(const link::OperationContext &context, const link::AddressTarget &target,
                           const StaticTextParams &params);
 
 } // namespace caption::publish

@@ -55,12 +55,12 @@ const StaticStyleNames kStyleNames{QStringLiteral("StaticFont"),
 
 } // namespace
 
-StaticPicturePanel::StaticPicturePanel(link::SerialSession &session, base::Dialogs &dialogs,
-                                       const store::AppPaths &paths, QWidget *parent)
-    : QGroupBox(QStringLiteral("编辑静止图文台标"), parent), m_session(session), m_dialogs(dialogs),
-      m_paths(paths), m_entry(new QPlainTextEdit),
+StaticPicturePanel::StaticPicturePanel(const link::OperationContext &context, QWidget *parent)
+    : QGroupBox(QStringLiteral("编辑静止图文台标"), parent), m_context(context),
+      m_session(context.session), m_dialogs(context.dialogs), m_paths(context.paths),
+      m_entry(new QPlainTextEdit),
       m_style(new StaticStyleFields(kStyleNames, base::DotSizeField::StaticPanel,
-                                    base::PositionField::StaticPanel, dialogs, this)),
+                                    base::PositionField::StaticPanel, context.dialogs, this)),
       m_location(list(QStringLiteral("StaticLocation"), locationItems(), 1)),
       m_startUp(new QCheckBox), m_save(new QCheckBox(QStringLiteral("保存")))
 {
@@ -190,8 +190,8 @@ void StaticPicturePanel::downloadText()
     if (!em)
         return;
     const QString text = m_entry->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    warnIfNotRecorded(downloadTextPicture(m_session, m_dialogs, m_paths, addressing(), text,
-                                          renderLines(text), m_style->blockStyle(*em), *fields));
+    warnIfNotRecorded(downloadTextPicture(m_context, addressing(), text, renderLines(text),
+                                          m_style->blockStyle(*em), *fields));
 }
 
 QStringList StaticPicturePanel::renderLines(const QString &text) const
@@ -222,7 +222,7 @@ void StaticPicturePanel::downloadPicture()
     const std::optional<PictureDownload> fields = download();
     if (!fields)
         return;
-    warnIfNotRecorded(downloadPictureFile(m_session, m_dialogs, m_paths, addressing(), *fields));
+    warnIfNotRecorded(downloadPictureFile(m_context, addressing(), *fields));
 }
 
 void StaticPicturePanel::warnIfNotRecorded(const std::optional<store::SlotList> &list)
@@ -240,7 +240,7 @@ void StaticPicturePanel::changeParams()
     if (!guard.acquired())
         return;
     if (const std::optional<PictureDownload> fields = download())
-        changeDisplayParams(m_session, m_dialogs, addressing(), *fields);
+        changeDisplayParams(m_context, addressing(), *fields);
 }
 
 } // namespace caption::publish

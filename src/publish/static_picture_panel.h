@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/addressing.h"
+#include "link/operation_context.h"
 #include "store/slot_records.h"
 
 #include <QGroupBox>
@@ -34,8 +35,7 @@ class StaticPicturePanel : public QGroupBox
     Q_OBJECT
 
 public:
-    StaticPicturePanel(link::SerialSession &session, base::Dialogs &dialogs,
-                       const store::AppPaths &paths, QWidget *parent = nullptr);
+    StaticPicturePanel(const link::OperationContext &context, QWidget *parent = nullptr);
 
     void setAddressingSource(std::function<link::AddressingChoice()> source);
     void setFontFamilies(const QStringList &families);
@@ -63,6 +63,7 @@ private:
     QStringList renderLines(const QString &text) const;
     link::AddressingChoice addressing() const;
 
+    const link::OperationContext m_context;
     link::SerialSession &m_session;
     base::Dialogs &m_dialogs;
     const store::AppPaths &m_paths;

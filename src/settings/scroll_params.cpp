@@ -4,6 +4,7 @@
 #include "base/number_fields.h"
 #include "convert/panel_lists.h"
 #include "link/frames.h"
+#include "link/operation_context.h"
 #include "link/port_errors.h"
 #include "link/serial_session.h"
 #include "store/app_paths.h"
@@ -160,9 +161,12 @@ std::optional<QString> checkCycleInterval(const QString &text)
     return messageOf(base::checkCycleInterval(text));
 }
 
-bool applyScrollParams(SerialSession &session, base::Dialogs &dialogs, const store::AppPaths &paths,
-                       const AddressingChoice &addressing, const ScrollParams &params, bool *saved)
+bool applyScrollParams(const OperationContext &context, const AddressingChoice &addressing,
+                       const ScrollParams &params, bool *saved)
 {
+    SerialSession &session = context.session;
+    base::Dialogs &dialogs = context.dialogs;
+    const store::AppPaths &paths = context.paths;
     // Nothing is written or sent for a value the field checks refuse.
     const base::FieldCheck position = base::requireValue(
         base::checkVerticalPosition(params.verticalPosition, base::PositionField::ScrollParameters),

@@ -10,11 +10,8 @@
 #include <array>
 #include <optional>
 
-namespace caption::base {
-class Dialogs;
-}
 namespace caption::link {
-class SerialSession;
+struct OperationContext;
 }
 namespace caption::store {
 class AppPaths;
@@ -67,8 +64,8 @@ std::optional<QString> checkCycleInterval(const QString &text);
 
 // "设置参数": validates, resolves the addressing, saves GDCS.txt when asked, sends. *saved
 // (when given) tells whether GDCS.txt was written as asked.
-bool applyScrollParams(link::SerialSession &session, base::Dialogs &dialogs,
-                       const store::AppPaths &paths, const link::AddressingChoice &addressing,
-                       const ScrollParams &params, bool *saved = nullptr);
+bool applyScrollParams(const link::OperationContext &context,
+                       const link::AddressingChoice &addressing, const ScrollParams &params,
+                       bool *saved = nullptr);
 
 } // namespace caption::settings

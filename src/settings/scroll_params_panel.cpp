@@ -40,10 +40,9 @@ constexpr int kListField[ListCount] = {0, 2, 3, 4, 5, 6, 7, 8};
 
 } // namespace
 
-ScrollParamsPanel::ScrollParamsPanel(link::SerialSession &session, base::Dialogs &dialogs,
-                                     const store::AppPaths &paths, QWidget *parent)
-    : QGroupBox(QStringLiteral("滚动参数设置"), parent), m_session(session), m_dialogs(dialogs),
-      m_paths(paths), m_verticalPosition(new QLineEdit(QStringLiteral("400"), this)),
+ScrollParamsPanel::ScrollParamsPanel(const link::OperationContext &context, QWidget *parent)
+    : QGroupBox(QStringLiteral("滚动参数设置"), parent), m_context(context),
+      m_verticalPosition(new QLineEdit(QStringLiteral("400"), this)),
       m_cycleInterval(new QLineEdit(QStringLiteral("30"), this)),
       m_save(new QCheckBox(QStringLiteral("保存"), this))
 {
@@ -90,7 +89,7 @@ void ScrollParamsPanel::checkField(QLineEdit *field,
                                    const QString &reset)
 {
     if (const std::optional<QString> message = check(field->text())) {
-        m_dialogs.showMessage(*message, QStringLiteral("错误"), base::MessageIcon::Error);
+        m_context.dialogs.showMessage(*message, QStringLiteral("错误"), base::MessageIcon::Error);
         field->setText(reset);
     }
 }
@@ -119,16 +118,16 @@ void ScrollParamsPanel::loadScrollParams()
     const QStringList labels = scrollFieldLabels();
     for (int field = 0; field < labels.size(); ++field)
         m_labels.at(field)->setText(labels.at(field));
-    setParams(settings::loadScrollParams(m_paths, params()));
+    setParams(settings::loadScrollParams(m_context.paths, params()));
 }
 
 void ScrollParamsPanel::applyScrollParams()
 {
-    link::OperationGuard guard(m_session);
+    link::OperationGuard guard(m_context.session);
     if (!guard.acquired())
         return;
     const ScrollParams p = params();
-    if (!settings::applyScrollParams(m_session, m_dialogs, m_paths,
+    if (!settings::applyScrollParams(m_context,
                                      m_addressing ? m_addressing() : link::AddressingChoice{}, p))
         return;
     if (p.lists[Brightness] == kYellowCharacters)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/addressing.h"
+#include "link/operation_context.h"
 #include "settings/scroll_params.h"
 
 #include <QGroupBox>
@@ -12,16 +13,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 
-namespace caption::base {
-class Dialogs;
-}
-namespace caption::link {
-class SerialSession;
-}
-namespace caption::store {
-class AppPaths;
-}
-
 namespace caption::settings {
 
 // "滚动参数设置": the ten scroll settings, "保存" and "设置参数".
@@ -30,8 +21,7 @@ class ScrollParamsPanel : public QGroupBox
     Q_OBJECT
 
 public:
-    ScrollParamsPanel(link::SerialSession &session, base::Dialogs &dialogs,
-                      const store::AppPaths &paths, QWidget *parent = nullptr);
+    ScrollParamsPanel(const link::OperationContext &context, QWidget *parent = nullptr);
 
     void setAddressingSource(std::function<link::AddressingChoice()> source);
 
@@ -46,9 +36,7 @@ private:
     void checkField(QLineEdit *field, std::optional<QString> (*check)(const QString &),
                     const QString &reset);
 
-    link::SerialSession &m_session;
-    base::Dialogs &m_dialogs;
-    const store::AppPaths &m_paths;
+    const link::OperationContext m_context;
     std::function<link::AddressingChoice()> m_addressing;
     QList<QLabel *> m_labels;
     std::array<QComboBox *, ListCount> m_lists{};

@@ -4,6 +4,7 @@
 #include "base/dialogs.h"
 #include "link/addressing.h"
 #include "link/frames.h"
+#include "link/operation_context.h"
 #include "link/port_errors.h"
 #include "link/serial_session.h"
 
@@ -234,9 +235,11 @@ std::optional<QString> statusReportText(const QString &addressText, const QByteA
     return r;
 }
 
-std::optional<StatusReply> readStatusReply(SerialSession &session, base::Dialogs &dialogs,
+std::optional<StatusReply> readStatusReply(const OperationContext &context,
                                            const QString &addressField, StatusFailure *failure)
 {
+    SerialSession &session = context.session;
+    base::Dialogs &dialogs = context.dialogs;
     const auto fail = [failure](StatusFailure why) {
         if (failure)
             *failure = why;
@@ -287,10 +290,10 @@ std::optional<StatusReply> readStatusReply(SerialSession &session, base::Dialogs
     return StatusReply{headBytes, bodyBytes, *report};
 }
 
-std::optional<QString> readStatusReport(SerialSession &session, base::Dialogs &dialogs,
+std::optional<QString> readStatusReport(const OperationContext &context,
                                         const QString &addressField)
 {
-    const std::optional<StatusReply> reply = readStatusReply(session, dialogs, addressField);
+    const std::optional<StatusReply> reply = readStatusReply(context, addressField);
     if (!reply)
         return std::nullopt;
     return reply->report;

@@ -5,11 +5,8 @@
 
 #include <optional>
 
-namespace caption::base {
-class Dialogs;
-}
 namespace caption::link {
-class SerialSession;
+struct OperationContext;
 }
 
 // The device status report: command 0x84 to one device, and its reply as readable text.
@@ -43,13 +40,13 @@ enum class StatusFailure { Refused, PortError, NoAnswer, Incomplete };
 
 // Reads the status reply of the device in the address field, or shows the message and says why
 // in `failure`.
-std::optional<StatusReply> readStatusReply(link::SerialSession &session, base::Dialogs &dialogs,
+std::optional<StatusReply> readStatusReply(const link::OperationContext &context,
                                            const QString &addressField,
                                            StatusFailure *failure = nullptr);
 
 // Reads the status of the device in the address field; the report text, or nothing when a
 // message has been shown instead.
-std::optional<QString> readStatusReport(link::SerialSession &session, base::Dialogs &dialogs,
+std::optional<QString> readStatusReport(const link::OperationContext &context,
                                         const QString &addressField);
 
 } // namespace caption::settings

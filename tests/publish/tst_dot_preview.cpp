@@ -95,10 +95,10 @@ void DotPreviewTest::staticTextAsStored()
     download.location = 4; // page 3
     bool sent = false;
     if (use == int(publish::TextBlockUse::StaticPanel))
-        publish::downloadTextPicture(*f.session, f.dialogs, f.paths, {}, lines.join("\r\n"), lines,
-                                     style, download, &sent);
+        publish::downloadTextPicture(f.context(), {}, lines.join("\r\n"), lines, style, download,
+                                     &sent);
     else
-        sent = publish::sendTemporaryText(*f.session, f.dialogs, {}, lines, style, {});
+        sent = publish::sendTemporaryText(f.context(), {}, lines, style, {});
     QVERIFY(sent);
     const int location = use == int(publish::TextBlockUse::StaticPanel) ? 4 : 1;
     QVERIFY(f.line->waitForFrames(1));
@@ -135,7 +135,7 @@ void DotPreviewTest::staticPictureAsStored()
     publish::PictureDownload download;
     download.location = 2;
     bool sent = false;
-    publish::downloadPictureFile(*f.session, f.dialogs, f.paths, {}, download, &sent);
+    publish::downloadPictureFile(f.context(), {}, download, &sent);
     QVERIFY(sent);
     QVERIFY(f.line->waitForFrames(1));
     const sim::StoredPicture stored = f.line->deviceState(0).pictures[2];
@@ -168,7 +168,7 @@ void DotPreviewTest::messageTextAsStored()
     download.size = style.cell == 48 ? 0 : 1;
     download.slot = 5;
     const publish::TextMessageResult result =
-        publish::downloadTextMessage(*f.session, f.dialogs, f.paths, {}, text, style, download);
+        publish::downloadTextMessage(f.context(), {}, text, style, download);
     QVERIFY(result.recorded);
     QVERIFY(f.line->waitForFrames(1));
     const sim::DeviceState state = f.line->deviceState(0);
@@ -199,7 +199,7 @@ void DotPreviewTest::messagePictureAsStored()
     QCOMPARE(preview.cells, 3);
 
     f.dialogs.chooseFile(path);
-    QVERIFY(publish::downloadPictureMessage(*f.session, f.dialogs, f.paths, {}, {}));
+    QVERIFY(publish::downloadPictureMessage(f.context(), {}, {}));
     QVERIFY(f.line->waitForFrames(1));
     const QByteArray stored = f.line->deviceState(0).largeMessages[0];
     QCOMPARE(stored.size(), 864 + 5 + 6);

@@ -49,7 +49,7 @@ void PictureMessagesTest::oneLargeCharacter()
     test::LineFixture f;
     QVERIFY(f.started);
     const TextMessageResult result =
-        downloadTextMessage(*f.session, f.dialogs, f.paths, {}, "中", style(48), {0, 1, true});
+        downloadTextMessage(f.context(), {}, "中", style(48), {0, 1, true});
     QVERIFY(result.recorded);
     QVERIFY(f.line->waitForFrames(1));
     const QByteArray frame = f.line->frames().first().bytes;
@@ -69,9 +69,7 @@ void PictureMessagesTest::smallToAddress12()
     test::LineFixture f(options);
     QVERIFY(f.started);
     const link::AddressingChoice one{link::AddressingMode::OneAddress, "12", {}};
-    QVERIFY(
-        downloadTextMessage(*f.session, f.dialogs, f.paths, one, "中", style(32), {1, 30, false})
-            .recorded);
+    QVERIFY(downloadTextMessage(f.context(), one, "中", style(32), {1, 30, false}).recorded);
     QVERIFY(f.line->waitForFrames(1));
     const QByteArray frame = f.line->frames().first().bytes;
     QCOMPARE(frame.left(11), hex("5A5B0C81 01 01 01 1D 00 00 01"));
@@ -83,14 +81,14 @@ void PictureMessagesTest::cellLimit()
 {
     test::LineFixture f;
     QVERIFY(f.started);
-    const TextMessageResult tooMany = downloadTextMessage(
-        *f.session, f.dialogs, f.paths, {}, QString(42, QChar(0x4E2D)), style(48), {0, 1, true});
+    const TextMessageResult tooMany =
+        downloadTextMessage(f.context(), {}, QString(42, QChar(0x4E2D)), style(48), {0, 1, true});
     QVERIFY(!tooMany.fitted);
     QCOMPARE(f.dialogs.texts().last(),
              QStringLiteral("大号字不能存入超过41个字符，当前共有42字符"));
     QCOMPARE(test::framesThroughMarker(f), QList<QByteArray>{test::markerFrame()});
-    const TextMessageResult most = downloadTextMessage(
-        *f.session, f.dialogs, f.paths, {}, QString(41, QChar(0x4E2D)), style(48), {0, 2, true});
+    const TextMessageResult most =
+        downloadTextMessage(f.context(), {}, QString(41, QChar(0x4E2D)), style(48), {0, 2, true});
     QVERIFY(most.recorded);
     QCOMPARE(cellLimitRefusal(32, 95),
              QStringLiteral("小号字不能存入超过94个字符，当前共有95字符"));
@@ -106,7 +104,7 @@ void PictureMessagesTest::pictureOfThreeCells()
     const QString path = f.folder.filePath("ｌｏｇｏ.bmp");
     QVERIFY(image.save(path, "BMP"));
     f.dialogs.chooseFile(path);
-    const auto list = downloadPictureMessage(*f.session, f.dialogs, f.paths, {}, {0, 5, true});
+    const auto list = downloadPictureMessage(f.context(), {}, {0, 5, true});
     QVERIFY(list);
     QVERIFY(f.line->waitForFrames(1));
     const QByteArray frame = f.line->frames().first().bytes;
@@ -120,12 +118,12 @@ void PictureMessagesTest::recordTexts()
 {
     test::LineFixture f;
     QVERIFY(f.started);
-    const TextMessageResult twoLines = downloadTextMessage(*f.session, f.dialogs, f.paths, {},
-                                                           "甲\r\n乙\r\n", style(48), {0, 3, true});
+    const TextMessageResult twoLines =
+        downloadTextMessage(f.context(), {}, "甲\r\n乙\r\n", style(48), {0, 3, true});
     QCOMPARE(twoLines.boxText, QStringLiteral("甲\r\n乙"));
     QCOMPARE(twoLines.recorded->lines.at(2), QStringLiteral("[03]:甲 乙"));
     const TextMessageResult empty =
-        downloadTextMessage(*f.session, f.dialogs, f.paths, {}, "", style(32), {1, 4, true});
+        downloadTextMessage(f.context(), {}, "", style(32), {1, 4, true});
     QCOMPARE(empty.recorded->lines.at(3), QStringLiteral("[04]:"));
     QVERIFY(f.line->waitForFrames(2));
     const QByteArray blank = f.line->frames().at(1).bytes;
@@ -138,7 +136,7 @@ void PictureMessagesTest::emptyQueueWritesNothing()
     QVERIFY(f.started);
     const link::AddressingChoice queue{link::AddressingMode::Queue, "0", {}};
     const TextMessageResult result =
-        downloadTextMessage(*f.session, f.dialogs, f.paths, queue, "中", style(48), {0, 1, true});
+        downloadTextMessage(f.context(), queue, "中", style(48), {0, 1, true});
     QVERIFY(!result.recorded);
     QCOMPARE(
         f.dialogs.texts().last(),
@@ -151,7 +149,7 @@ void PictureMessagesTest::panel()
 {
     test::LineFixture f;
     QVERIFY(f.started);
-    PictureMessagePanel panel(*f.session, f.dialogs, f.paths);
+    PictureMessagePanel panel(f.context());
     panel.setFontFamilies({"WenQuanYi Zen Hei"});
     QSignalSpy recorded(&panel, &PictureMessagePanel::recorded);
     QCOMPARE(panel.findChild<QPlainTextEdit *>("Text7")->toPlainText(),
@@ -207,7 +205,7 @@ void PictureMessagesTest::doneOnlyAfterTheDrain()
     QVERIFY(f.started);
     PortWatchingDialogs dialogs(*f.session);
     const TextMessageResult result = downloadTextMessage(
-        *f.session, dialogs, f.paths, {}, QString(90, QChar(0x5B57)), style(32), {1, 1, true});
+        {*f.session, dialogs, f.paths}, {}, QString(90, QChar(0x5B57)), style(32), {1, 1, true});
     QVERIFY(result.recorded);
     // The data has drained and the port is closed before success is told.
     QCOMPARE(dialogs.shown, (QList<std::pair<QString, bool>>{{"操作完成！", false}}));

@@ -25,7 +25,7 @@ namespace {
 
 struct Panel
 {
-    Panel() : panel(*line.session, line.dialogs, line.paths)
+    Panel() : panel(line.context())
     {
         panel.setAddressingSource([this] { return addressing; });
         panel.setFontFamilies({"WenQuanYi Zen Hei", "DejaVu Sans"});

@@ -100,7 +100,7 @@ void ShortcutsTest::panel()
 {
     test::LineFixture f;
     QVERIFY(f.started);
-    ShortcutPanel panel(*f.session, f.dialogs, f.paths);
+    ShortcutPanel panel(f.context());
     QSignalSpy recorded(&panel, &ShortcutPanel::recorded);
     auto *entry = panel.findChild<QPlainTextEdit *>("Text15");
     auto *list = panel.findChild<QPlainTextEdit *>("Text14");
@@ -166,7 +166,7 @@ void ShortcutsTest::panelRefusesAnOverlongPayload()
 {
     test::LineFixture f;
     QVERIFY(f.started);
-    ShortcutPanel panel(*f.session, f.dialogs, f.paths);
+    ShortcutPanel panel(f.context());
     QSignalSpy recorded(&panel, &ShortcutPanel::recorded);
     auto *entry = panel.findChild<QPlainTextEdit *>("Text15");
     auto *add = panel.findChild<QPushButton *>("Command40");
@@ -184,7 +184,7 @@ void ShortcutsTest::panelRefusesAnOverlongPayload()
 void ShortcutsTest::undoAfterMoreThanAThousandAdds()
 {
     test::LineFixture f;
-    ShortcutPanel panel(*f.session, f.dialogs, f.paths);
+    ShortcutPanel panel(f.context());
     auto *entry = panel.findChild<QPlainTextEdit *>("Text15");
     auto *list = panel.findChild<QPlainTextEdit *>("Text14");
     auto *add = panel.findChild<QPushButton *>("Command40");
@@ -218,7 +218,7 @@ void ShortcutsTest::segmentCountsCharacters()
     QFETCH(QString, typed);
     QFETCH(QString, message);
     test::LineFixture f;
-    ShortcutPanel panel(*f.session, f.dialogs, f.paths);
+    ShortcutPanel panel(f.context());
     panel.show();
     auto *entry = panel.findChild<QPlainTextEdit *>("Text15");
     entry->setPlainText(typed);

@@ -63,8 +63,8 @@ void StaticPicturesTest::textToAPage()
     download.startUp = true;
     bool sent = false;
     // Each line one full-width character: its ink ends inside the first 32 dots.
-    const auto list = downloadTextPicture(*f.session, f.dialogs, f.paths, {}, "字\r\n幕",
-                                          {"字", "幕"}, block(), download, &sent);
+    const auto list =
+        downloadTextPicture(f.context(), {}, "字\r\n幕", {"字", "幕"}, block(), download, &sent);
     QVERIFY(sent);
     QVERIFY(list);
     QVERIFY(f.line->waitForFrames(1));
@@ -101,7 +101,7 @@ void StaticPicturesTest::textRefused()
     test::LineFixture f;
     QVERIFY(f.started);
     const QString text = lines.join(QStringLiteral("\r\n"));
-    QVERIFY(!downloadTextPicture(*f.session, f.dialogs, f.paths, {}, text, lines, block(), {}));
+    QVERIFY(!downloadTextPicture(f.context(), {}, text, lines, block(), {}));
     QCOMPARE(f.dialogs.texts(), QStringList{message});
     QCOMPARE(test::framesThroughMarker(f), QList<QByteArray>{test::markerFrame()});
 }
@@ -115,7 +115,7 @@ void StaticPicturesTest::pictureToLogoAndPage()
     logo.startUp = true; // not for the logo
     f.dialogs.chooseFile(picture(f, 100, 40));
     bool sent = false;
-    QVERIFY(!downloadPictureFile(*f.session, f.dialogs, f.paths, {}, logo, &sent));
+    QVERIFY(!downloadPictureFile(f.context(), {}, logo, &sent));
     QVERIFY(sent);
     QVERIFY(f.line->waitForFrames(1));
     QCOMPARE(f.line->frames().first().bytes.mid(4, 10), hex("0E 0028 03 0096 30 00 00 00"));
@@ -127,7 +127,7 @@ void StaticPicturesTest::pictureToLogoAndPage()
     page.location = 2;
     const QString path = picture(f, 100, 40);
     f.dialogs.chooseFile(path);
-    const auto list = downloadPictureFile(*f.session, f.dialogs, f.paths, {}, page);
+    const auto list = downloadPictureFile(f.context(), {}, page);
     QVERIFY(list);
     QCOMPARE(list->lines.first(), QStringLiteral("[01]:纯图片(112x40): ") + path);
 }
@@ -138,13 +138,13 @@ void StaticPicturesTest::displayParams()
     QVERIFY(f.started);
     PictureDownload d;
     d.location = SaveLocation::Logo;
-    QVERIFY(!changeDisplayParams(*f.session, f.dialogs, {}, d));
+    QVERIFY(!changeDisplayParams(f.context(), {}, d));
     QCOMPARE(f.dialogs.texts().last(), QStringLiteral("台标、角标不能单独修改显示参数。"));
     QCOMPARE(f.dialogs.shown().last().title, QStringLiteral("系统敬告"));
     d.location = 3;
-    QVERIFY(changeDisplayParams(*f.session, f.dialogs, {}, d));
+    QVERIFY(changeDisplayParams(f.context(), {}, d));
     d.location = SaveLocation::Temporary;
-    QVERIFY(changeDisplayParams(*f.session, f.dialogs, {}, d));
+    QVERIFY(changeDisplayParams(f.context(), {}, d));
     QVERIFY(f.line->waitForFrames(2));
     QCOMPARE(f.line->frames().at(0).bytes, hex("5A5BFF8B 03 0096 30 03 00 01"));
     QCOMPARE(f.line->frames().at(1).bytes, hex("5A5BFF8B 03 0096 30 01 00 00"));
@@ -154,7 +154,7 @@ void StaticPicturesTest::emptyQueueBeforeTheFile()
 {
     test::LineFixture f;
     const link::AddressingChoice queue{link::AddressingMode::Queue, "0", {}};
-    QVERIFY(!downloadPictureFile(*f.session, f.dialogs, f.paths, queue, {}));
+    QVERIFY(!downloadPictureFile(f.context(), queue, {}));
     QCOMPARE(f.dialogs.shown().size(), 1);
     QCOMPARE(f.dialogs.shown().first().kind, test::ScriptedDialogs::Kind::Message);
 }
@@ -214,7 +214,7 @@ void StaticPicturesTest::panelNumberFields()
     QFETCH(QByteArray, sent);
     test::LineFixture f;
     QVERIFY(f.started);
-    StaticPicturePanel panel(*f.session, f.dialogs, f.paths);
+    StaticPicturePanel panel(f.context());
     panel.setFontFamilies({"WenQuanYi Zen Hei"});
     panel.show();
     panel.findChild<QPlainTextEdit *>("StaticEntry")->setPlainText("A");
@@ -239,7 +239,7 @@ void StaticPicturesTest::panelNumberFields()
 void StaticPicturesTest::verticalLayout()
 {
     test::LineFixture f;
-    StaticPicturePanel panel(*f.session, f.dialogs, f.paths);
+    StaticPicturePanel panel(f.context());
     panel.setFontFamilies({"WenQuanYi Zen Hei"});
     panel.show();
     auto *entry = panel.findChild<QPlainTextEdit *>("StaticEntry");

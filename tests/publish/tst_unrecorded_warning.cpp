@@ -72,7 +72,7 @@ void UnrecordedWarningTest::scrollingText()
     QVERIFY(f.started);
     if (blocked)
         blockRecord(f, "Fszk_Gdd.TXT");
-    publish::SendPanel panel(*f.session, f.dialogs, f.paths);
+    publish::SendPanel panel(f.context());
     panel.setFontFamilies({"WenQuanYi Zen Hei"});
     panel.applySendMode(0);
     panel.show();
@@ -89,7 +89,7 @@ void UnrecordedWarningTest::pictureMessage()
     QVERIFY(f.started);
     if (blocked)
         blockRecord(f, "DXD.TXT");
-    publish::PictureMessagePanel panel(*f.session, f.dialogs, f.paths);
+    publish::PictureMessagePanel panel(f.context());
     panel.setFontFamilies({"WenQuanYi Zen Hei"});
     panel.show();
     panel.findChild<QPlainTextEdit *>("Text7")->setPlainText("中");
@@ -105,7 +105,7 @@ void UnrecordedWarningTest::shortcut()
     QVERIFY(f.started);
     if (blocked)
         blockRecord(f, "ZhKj16.TXT");
-    publish::ShortcutPanel panel(*f.session, f.dialogs, f.paths);
+    publish::ShortcutPanel panel(f.context());
     panel.show();
     panel.findChild<QPlainTextEdit *>("Text15")->setPlainText("AB");
     QTest::mouseClick(panel.findChild<QPushButton *>("Command40"), Qt::LeftButton);
@@ -122,7 +122,7 @@ void UnrecordedWarningTest::staticPage()
     QVERIFY(f.started);
     if (blocked)
         blockRecord(f, "JzPic.TXT");
-    publish::StaticPicturePanel panel(*f.session, f.dialogs, f.paths);
+    publish::StaticPicturePanel panel(f.context());
     panel.setFontFamilies({"WenQuanYi Zen Hei"});
     panel.show();
     panel.findChild<QComboBox *>("StaticLocation")->setCurrentIndex(2); // 图文1

@@ -146,7 +146,7 @@ void ScrollParamsTest::panelThroughTheDevice()
 {
     test::LineFixture f;
     QVERIFY(f.started);
-    ScrollParamsPanel panel(*f.session, f.dialogs, f.paths);
+    ScrollParamsPanel panel(f.context());
     panel.loadScrollParams();
     QCOMPARE(panel.findChild<QComboBox *>("Combo7_0")->currentText(), QStringLiteral("不停滚动"));
     QCOMPARE(panel.findChild<QComboBox *>("Combo7_5")->currentText(), QStringLiteral("8(默认)"));
@@ -235,7 +235,7 @@ void ScrollParamsTest::typedFieldsToTheWire()
     QFETCH(QString, gdcs);
     test::LineFixture f;
     QVERIFY(f.started);
-    ScrollParamsPanel panel(*f.session, f.dialogs, f.paths);
+    ScrollParamsPanel panel(f.context());
     panel.show();
     panel.loadScrollParams();
     auto *edit = panel.findChild<QLineEdit *>(field);

@@ -279,7 +279,7 @@ void StatusReportTest::throughTheDevice()
     QVERIFY(f.session->sendWrites({hex("5A5BFF220000"
                                        "000004"
                                        "A3C1A3C2")}));
-    const std::optional<QString> report = readStatusReport(*f.session, f.dialogs, "5");
+    const std::optional<QString> report = readStatusReport(f.context(), "5");
     QVERIFY2(report, qPrintable(f.dialogs.texts().join('|')));
     QVERIFY(report->contains(QStringLiteral("滚动信息：ＡＢ\r\n滚动字符总数：2")));
     QVERIFY(report->contains(QStringLiteral("刷新发送滚动信息，使用设备内置大号字库")));
@@ -289,12 +289,12 @@ void StatusReportTest::throughTheDevice()
 void StatusReportTest::refusedAndMissing()
 {
     test::LineFixture f;
-    QVERIFY(!readStatusReport(*f.session, f.dialogs, "255"));
+    QVERIFY(!readStatusReport(f.context(), "255"));
     QCOMPARE(f.dialogs.texts().last(),
              QStringLiteral("这个操作不能为广播地址，只能指定特定设备，请修改指定地址码！"));
     QCOMPARE(test::framesThroughMarker(f), QList<QByteArray>{test::markerFrame()});
     // Nobody at address 9: the head never comes, and the port is closed again.
-    QVERIFY(!readStatusReport(*f.session, f.dialogs, "9"));
+    QVERIFY(!readStatusReport(f.context(), "9"));
     QCOMPARE(f.dialogs.texts().last(),
              QStringLiteral("指定的设备不存在或没连接，请检查指定地址码是否有误或通信是否正常！"));
     QVERIFY(!f.session->isOpen());
@@ -322,7 +322,7 @@ void StatusReportTest::faultyReplies()
     options.replyFaults.insert(5, {fault, 0x84});
     test::LineFixture f(options);
     QVERIFY(f.started);
-    QVERIFY(!readStatusReport(*f.session, f.dialogs, "5"));
+    QVERIFY(!readStatusReport(f.context(), "5"));
     QCOMPARE(f.dialogs.texts(), QStringList{message});
     QCOMPARE(f.dialogs.shown().last().icon, base::MessageIcon::Error);
     QVERIFY(!f.session->isOpen());

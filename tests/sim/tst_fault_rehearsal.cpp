@@ -54,7 +54,7 @@ bool runOperation(const QString &name, test::LineFixture &f, const QString &addr
     } else if (name == "restart") {
         return admin::restartDevice(f.context(), {});
     } else if (name == "status") {
-        return settings::readStatusReport(session, f.dialogs, address).has_value();
+        return settings::readStatusReport(f.context(), address).has_value();
     } else if (name == "scan") {
         return admin::scanDevices(f.context(), {{address, {}, true}}) > 0;
     } else if (name == "read parameters") {
