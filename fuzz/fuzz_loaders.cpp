@@ -52,7 +52,7 @@ void slotRecords(const store::AppPaths &paths, quint8 kind, const QByteArray &by
 
 void staticSettings(const store::AppPaths &paths, quint8 kind, const QByteArray &bytes)
 {
-    const int mode = 6 + kind % 4;
+    const auto mode = publish::SendMode(6 + kind % 4);
     fuzz::writeFile(paths.saveFile(publish::staticSettingsFile(mode)), bytes);
     constexpr int kFonts = 5;
     const publish::StaticSettings s =
@@ -95,8 +95,8 @@ void smallFiles(const store::AppPaths &paths, const QByteArray &bytes)
     fuzz::writeFile(paths.saveFile("xinghao.txt"), bytes);
     (void)store::readDeviceModel(paths);
     fuzz::writeFile(paths.saveFile("end_fs_mode.txt"), bytes);
-    if (const std::optional<int> mode = app::readLastSendMode(paths))
-        FUZZ_CHECK(*mode >= 0 && *mode <= 9);
+    if (const std::optional<publish::SendMode> mode = app::readLastSendMode(paths))
+        FUZZ_CHECK(publish::modeNumber(*mode) >= 0 && publish::modeNumber(*mode) <= 9);
     const app::HelpTopic topic = app::addressBookHelpTopic();
     fuzz::writeFile(paths.helpFolder() + '/' + topic.file, bytes);
     (void)app::readHelpText(paths, topic);
@@ -110,7 +110,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     const quint8 selector = data[0];
     const QByteArray bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
-    const store::AppPaths paths(fuzz::scratchFolder().path());
+    // The help folder inside the scratch folder too: the default is the program's own.
+    const QString scratch = fuzz::scratchFolder().path();
+    const store::AppPaths paths(scratch, scratch + QStringLiteral("/help"));
     paths.ensureSaveFolder();
     switch (selector % 6) {
     case 0:

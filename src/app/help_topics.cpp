@@ -1,12 +1,11 @@
 #include "app/help_topics.h"
 
-#include "publish/send_modes.h"
 #include "store/app_paths.h"
 #include "store/text_files.h"
 
 namespace caption::app {
 
-HelpTopic panelHelpTopic(PanelId panel, int sendMode)
+HelpTopic panelHelpTopic(PanelId panel, publish::SendMode sendMode)
 {
     switch (panel) {
     case PanelId::ScrollParameters:
@@ -25,7 +24,7 @@ HelpTopic panelHelpTopic(PanelId panel, int sendMode)
                                         "fszhkj_readme.txt",       "dytp_readme.txt",
                                         "jz_user_char_readme.txt", "jz_ls_tp_readme.txt",
                                         "jz_nzzk_readme.txt",      "jz_nzzk_readme.txt"};
-    const int mode = qBound(0, sendMode, publish::kSendModeCount - 1);
+    const int mode = qBound(0, publish::modeNumber(sendMode), publish::kSendModeCount - 1);
     return {QString::fromLatin1(files[mode]), publish::sendModeNames().at(mode)};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/panel_id.h"
+#include "publish/send_modes.h"
 
 #include <QString>
 
@@ -18,7 +19,7 @@ struct HelpTopic
 };
 
 // The topic of the "帮助" button: by the panel in front and, on the send panel, the mode.
-HelpTopic panelHelpTopic(PanelId panel, int sendMode);
+HelpTopic panelHelpTopic(PanelId panel, publish::SendMode sendMode);
 HelpTopic addressBookHelpTopic();
 HelpTopic otherFunctionsHelpTopic();
 

@@ -278,7 +278,7 @@ void MainWindow::showPanel(PanelId panel)
     for (int p = 0; p < kPanelCount; ++p)
         m_panels.at(p)->setVisible(p == panelIndex(panel));
     if (panel == PanelId::Send)
-        m_sendPanel->applySendMode(m_sendPanel->sendMode());
+        m_sendPanel->applySendMode(publish::modeNumber(m_sendPanel->sendMode()));
     if (panel == PanelId::ScrollParameters)
         m_scrollParams->loadScrollParams();
     if (panel == PanelId::PictureMessages)
@@ -314,7 +314,7 @@ void MainWindow::setSendMode(int mode)
     m_sendPanel->applySendMode(mode);
 }
 
-int MainWindow::sendMode() const
+publish::SendMode MainWindow::sendMode() const
 {
     return m_sendPanel->sendMode();
 }

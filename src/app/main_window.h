@@ -4,6 +4,7 @@
 #include "app/panel_id.h"
 #include "app/startup_files.h"
 #include "link/addressing.h"
+#include "publish/send_modes.h"
 #include "store/app_paths.h"
 #include "store/device_model.h"
 
@@ -71,7 +72,7 @@ public:
     PanelId panelId() const { return m_panelId; }
     void toggleOtherFunctions();
     bool otherFunctionsShown() const { return m_otherFunctionsShown; }
-    int sendMode() const;
+    publish::SendMode sendMode() const;
     void setSendMode(int mode);
     void applyModel(store::DeviceModel model);
     store::DeviceModel deviceModel() const { return m_model; }

@@ -86,7 +86,7 @@ void MainWindow::refreshDotPreview()
         return;
     const bool picturesSent =
         m_panelId == PanelId::StaticPictures || m_panelId == PanelId::PictureMessages ||
-        (m_panelId == PanelId::Send && sendMode() == int(publish::SendMode::TemporaryPicture));
+        (m_panelId == PanelId::Send && sendMode() == publish::SendMode::TemporaryPicture);
     m_dotPreview->offerPictures(picturesSent);
     if (!picturesSent)
         m_previewPicture.clear();

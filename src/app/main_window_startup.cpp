@@ -100,8 +100,8 @@ void MainWindow::startUp()
     arrangeWindow();
 
     // 14. The send mode of the last run.
-    if (const std::optional<int> mode = readLastSendMode(m_paths))
-        setSendMode(*mode);
+    if (const std::optional<publish::SendMode> mode = readLastSendMode(m_paths))
+        setSendMode(publish::modeNumber(*mode));
 
     // 15. The welcome window for good.
     show();

@@ -11,19 +11,20 @@ namespace {
 const QString kSendModeFile = QStringLiteral("end_fs_mode.txt");
 } // namespace
 
-std::optional<int> readLastSendMode(const store::AppPaths &paths)
+std::optional<publish::SendMode> readLastSendMode(const store::AppPaths &paths)
 {
     static const QRegularExpression digit(QStringLiteral("^[0-9]$"));
     const std::optional<QString> line = store::readFirstLine(paths.saveFile(kSendModeFile));
     if (!line || !digit.match(line->trimmed()).hasMatch())
         return std::nullopt;
-    return line->trimmed().toInt();
+    return publish::SendMode(line->trimmed().toInt());
 }
 
-bool writeLastSendMode(const store::AppPaths &paths, int sendMode)
+bool writeLastSendMode(const store::AppPaths &paths, publish::SendMode sendMode)
 {
     paths.ensureSaveFolder();
-    return store::writeText(paths.saveFile(kSendModeFile), QString::number(sendMode));
+    return store::writeText(paths.saveFile(kSendModeFile),
+                            QString::number(publish::modeNumber(sendMode)));
 }
 
 } // namespace caption::app

@@ -7,6 +7,7 @@
 #include "convert/selector_lists.h"
 #include "link/serial_session.h"
 #include "publish/picture_messages.h"
+#include "widgets/font_list.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -76,9 +77,7 @@ void PictureMessagePanel::setAddressingSource(std::function<link::AddressingChoi
 
 void PictureMessagePanel::setFontFamilies(const QStringList &families)
 {
-    m_font->clear();
-    m_font->addItems(families);
-    m_font->setCurrentIndex(convert::messageFontFamily(families));
+    widgets::fillFontList(m_font, families, convert::messageFontFamily(families));
 }
 
 void PictureMessagePanel::setAdjustListsEnabled(bool enabled)

@@ -7,10 +7,12 @@
 #include "base/twips.h"
 #include "convert/panel_lists.h"
 #include "convert/selector_lists.h"
+#include "convert/text_layout.h"
 #include "link/port_errors.h"
 #include "link/serial_session.h"
 #include "publish/send_dispatch.h"
 #include "publish/send_modes.h"
+#include "publish/static_style_fields.h"
 #include "store/slot_records.h"
 #include "widgets/field_checks.h"
 #include "widgets/popup_list.h"
@@ -42,14 +44,13 @@ QRect place(int left, int top, int width, int height)
     return base::twipsRect(left - 120, top - 1260, width, height);
 }
 
-QComboBox *list(QWidget *parent, const QString &name, const QStringList &items, int current)
-{
-    auto *box = new QComboBox(parent);
-    box->setObjectName(name);
-    box->addItems(items);
-    box->setCurrentIndex(current);
-    return box;
-}
+const StaticStyleNames kStyleNames{
+    QStringLiteral("Combo24"),        QStringLiteral("Combo26"),
+    QStringLiteral("Check2"),         QStringLiteral("LayoutHorizontal"),
+    QStringLiteral("LayoutVertical"), QStringLiteral("Text19"),
+    QStringLiteral("Combo5"),         QStringLiteral("Combo25"),
+    QStringLiteral("Text21"),         QStringLiteral("Combo22"),
+    QStringLiteral("Combo23"),        QStringLiteral("Combo21")};
 
 QLabel *label(QWidget *parent, const QString &text, const QRect &geometry)
 {
@@ -71,13 +72,16 @@ SendPanel::SendPanel(link::SerialSession &session, base::Dialogs &dialogs,
       m_powerOn(new QCheckBox(QStringLiteral("并设为开机滚动"), this)),
       m_slotNumber(new QLineEdit(this)), m_slotContent(new QLineEdit(this)),
       m_send(new QPushButton(QStringLiteral("刷新发送"), this)),
-      m_append(new QPushButton(QStringLiteral("追加发送"), this)), m_timer(new QTimer(this))
+      m_append(new QPushButton(QStringLiteral("追加发送"), this)), m_timer(new QTimer(this)),
+      m_style(new StaticStyleFields(kStyleNames, base::DotSizeField::SendPanel,
+                                    base::PositionField::SendPanel, dialogs, this))
 {
     setObjectName(QStringLiteral("SendPanel"));
     m_compose->setObjectName(QStringLiteral("RichTextBox1"));
     // Tab moves on; a TAB would go on air as a full-width space.
     m_compose->setTabChangesFocus(true);
     m_compose->viewport()->installEventFilter(this);
+    m_style->setEntry(m_compose, VerticalEntryLook::Greyed);
     m_modeButton->setObjectName(QStringLiteral("Command8"));
     m_modeButton->setGeometry(place(7200, 1560, 2100, 390));
     m_seconds->setObjectName(QStringLiteral("Text18"));
@@ -116,72 +120,35 @@ void SendPanel::buildStaticGroups()
     m_fontGroup->setObjectName(QStringLiteral("FontGroup"));
     // Wide enough for the longest family names of a Debian desktop.
     m_fontGroup->setGeometry(place(4400, 1560, 2740, 1050));
-    m_font = list(m_fontGroup, QStringLiteral("Combo24"), {}, -1);
-    m_font->setGeometry(base::twipsRect(0, 0, 2740, 330));
-    m_brightness = list(m_fontGroup, QStringLiteral("Combo26"), convert::brightnessItems(),
-                        convert::kDefaultBrightness);
-    m_brightness->setGeometry(base::twipsRect(0, 360, 1600, 330));
-    m_bold = new QCheckBox(QStringLiteral("粗体"), m_fontGroup);
-    m_bold->setObjectName(QStringLiteral("Check2"));
-    m_bold->setGeometry(base::twipsRect(1700, 375, 1040, 300));
-    m_horizontal = new QRadioButton(QStringLiteral("文字横排"), m_fontGroup);
-    m_horizontal->setObjectName(QStringLiteral("LayoutHorizontal"));
-    m_horizontal->setGeometry(base::twipsRect(0, 735, 1300, 300));
-    m_horizontal->setChecked(true);
-    m_vertical = new QRadioButton(QStringLiteral("文字纵排"), m_fontGroup);
-    m_vertical->setObjectName(QStringLiteral("LayoutVertical"));
-    m_vertical->setGeometry(base::twipsRect(1400, 735, 1300, 300));
-    connect(m_horizontal, &QRadioButton::clicked, this, [this] { chooseLayout(false); });
-    connect(m_vertical, &QRadioButton::clicked, this, [this] { chooseLayout(true); });
+    const auto put = [](QWidget *control, QWidget *group, const QRect &geometry) {
+        control->setParent(group);
+        control->setGeometry(geometry);
+    };
+    put(m_style->font(), m_fontGroup, base::twipsRect(0, 0, 2740, 330));
+    put(m_style->brightness(), m_fontGroup, base::twipsRect(0, 360, 1600, 330));
+    put(m_style->bold(), m_fontGroup, base::twipsRect(1700, 375, 1040, 300));
+    put(m_style->horizontal(), m_fontGroup, base::twipsRect(0, 735, 1300, 300));
+    put(m_style->vertical(), m_fontGroup, base::twipsRect(1400, 735, 1300, 300));
 
     m_parameterGroup = new QWidget(this);
     m_parameterGroup->setObjectName(QStringLiteral("ParameterGroup"));
     m_parameterGroup->setGeometry(place(240, 2640, 6900, 760));
     const auto row = [](int r) { return r * 390; };
     label(m_parameterGroup, QStringLiteral("字符点阵"), base::twipsRect(0, row(0), 780, 330));
-    m_dotSize = new QLineEdit(QStringLiteral("32"), m_parameterGroup);
-    m_dotSize->setObjectName(QStringLiteral("Text19"));
-    m_dotSize->setGeometry(base::twipsRect(780, row(0), 600, 330));
+    put(m_style->dotSize(), m_parameterGroup, base::twipsRect(780, row(0), 600, 330));
     label(m_parameterGroup, QStringLiteral("行距"), base::twipsRect(1460, row(0), 420, 330));
-    m_lineSpacing = list(m_parameterGroup, QStringLiteral("Combo5"), convert::lineSpacingItems(),
-                         convert::kDefaultLineSpacing);
-    m_lineSpacing->setGeometry(base::twipsRect(1880, row(0), 800, 330));
+    put(m_style->lineSpacing(), m_parameterGroup, base::twipsRect(1880, row(0), 800, 330));
     label(m_parameterGroup, QStringLiteral("水平偏移"), base::twipsRect(2760, row(0), 780, 330));
-    m_horizontalOffset = list(m_parameterGroup, QStringLiteral("Combo25"),
-                              convert::horizontalOffsetItems(), convert::kDefaultHorizontalOffset);
-    m_horizontalOffset->setGeometry(base::twipsRect(3540, row(0), 800, 330));
+    put(m_style->horizontalOffset(), m_parameterGroup, base::twipsRect(3540, row(0), 800, 330));
     label(m_parameterGroup, QStringLiteral("垂直位置"), base::twipsRect(4420, row(0), 780, 330));
-    m_verticalPosition = new QLineEdit(QStringLiteral("150"), m_parameterGroup);
-    m_verticalPosition->setObjectName(QStringLiteral("Text21"));
-    m_verticalPosition->setGeometry(base::twipsRect(5200, row(0), 700, 330));
+    put(m_style->verticalPosition(), m_parameterGroup, base::twipsRect(5200, row(0), 700, 330));
 
     label(m_parameterGroup, QStringLiteral("字符垂直调整"), base::twipsRect(0, row(1), 1100, 330));
-    m_verticalAdjust = list(m_parameterGroup, QStringLiteral("Combo22"),
-                            convert::verticalShiftItems(), convert::kShiftOrigin);
-    m_verticalAdjust->setGeometry(base::twipsRect(1100, row(1), 1000, 330));
+    put(m_style->verticalShift(), m_parameterGroup, base::twipsRect(1100, row(1), 1000, 330));
     label(m_parameterGroup, QStringLiteral("显示增高"), base::twipsRect(2180, row(1), 780, 330));
-    m_extraHeight =
-        list(m_parameterGroup, QStringLiteral("Combo23"), convert::extraHeightItems(), 0);
-    m_extraHeight->setGeometry(base::twipsRect(2960, row(1), 900, 330));
+    put(m_style->extraHeight(), m_parameterGroup, base::twipsRect(2960, row(1), 900, 330));
     label(m_parameterGroup, QStringLiteral("背景"), base::twipsRect(3940, row(1), 420, 330));
-    m_background = list(m_parameterGroup, QStringLiteral("Combo21"), convert::backgroundItems(),
-                        convert::kDefaultBackground);
-    m_background->setGeometry(base::twipsRect(4360, row(1), 2200, 330));
-
-    connect(m_dotSize, &QLineEdit::textChanged, this, [this] {
-        widgets::checkNumberField(
-            m_dotSize,
-            [](const QString &t) { return base::checkDotSize(t, base::DotSizeField::SendPanel); },
-            base::FieldResets::DotSize, m_dialogs);
-    });
-    connect(m_verticalPosition, &QLineEdit::textChanged, this, [this] {
-        widgets::checkNumberField(
-            m_verticalPosition,
-            [](const QString &t) {
-                return base::checkVerticalPosition(t, base::PositionField::SendPanel);
-            },
-            base::FieldResets::VerticalPosition, m_dialogs);
-    });
+    put(m_style->background(), m_parameterGroup, base::twipsRect(4360, row(1), 2200, 330));
 }
 
 void SendPanel::setAddressingSource(std::function<link::AddressingChoice()> source)
@@ -191,9 +158,7 @@ void SendPanel::setAddressingSource(std::function<link::AddressingChoice()> sour
 
 void SendPanel::setFontFamilies(const QStringList &families)
 {
-    m_font->clear();
-    m_font->addItems(families);
-    m_font->setCurrentIndex(convert::firstChineseFamily(families));
+    m_style->setFontFamilies(families);
 }
 
 QString SendPanel::composeText() const
@@ -260,15 +225,7 @@ void SendPanel::applySendMode(int m)
     const bool picture = m_mode == SendMode::TemporaryPicture;
     m_compose->setEnabled(!picture);
     m_send->setText(picture ? QStringLiteral("传送图片") : QStringLiteral("刷新发送"));
-    const bool drawn = drawsText(m_mode);
-    m_bold->setVisible(drawn);
-    m_horizontal->setVisible(drawn);
-    m_vertical->setVisible(drawn);
-    m_font->setEnabled(drawn);
-    m_dotSize->setEnabled(drawn);
-    m_verticalAdjust->setEnabled(drawn);
-    m_extraHeight->setEnabled(drawn);
-    m_lineSpacing->setEnabled(!picture);
+    m_style->showForMode(m_mode);
     m_modeList->close();
 
     // List lines must not wrap: each slot is one displayed line.
@@ -317,12 +274,13 @@ void SendPanel::applySendMode(int m)
     case SendMode::TemporaryPicture:
         break;
     }
-    if (drawn)
-        m_verticalEntry.remember(composeText());
+    if (drawsText(m_mode))
+        m_style->rememberEntryText(composeText());
 
     setTitle(QStringLiteral("当前发送模式 >> ") + sendModeNames().at(m));
     if (staticFields)
-        setStaticSettings(loadStaticSettings(m_paths, m, staticSettings(), m_font->count()));
+        setStaticSettings(
+            loadStaticSettings(m_paths, m_mode, staticSettings(), m_style->font()->count()));
     placeSendButtons();
     widgets::setReadingTabOrder(this);
 }
@@ -342,33 +300,12 @@ void SendPanel::placeSendButtons()
 
 StaticSettings SendPanel::staticSettings() const
 {
-    StaticSettings s;
-    s.horizontal = m_horizontal->isChecked();
-    s.font = m_font->currentIndex();
-    s.brightness = m_brightness->currentIndex();
-    s.dotSize = m_dotSize->text();
-    s.lineSpacing = m_lineSpacing->currentIndex();
-    s.horizontalOffset = m_horizontalOffset->currentIndex();
-    s.verticalPosition = m_verticalPosition->text();
-    s.verticalAdjust = m_verticalAdjust->currentIndex();
-    s.extraHeight = m_extraHeight->currentIndex();
-    s.background = m_background->currentIndex();
-    s.bold = m_bold->isChecked();
-    return s;
+    return m_style->values();
 }
 
 void SendPanel::setStaticSettings(const StaticSettings &s)
 {
-    m_font->setCurrentIndex(s.font);
-    m_brightness->setCurrentIndex(s.brightness);
-    m_dotSize->setText(s.dotSize);
-    m_lineSpacing->setCurrentIndex(s.lineSpacing);
-    m_horizontalOffset->setCurrentIndex(s.horizontalOffset);
-    m_verticalPosition->setText(s.verticalPosition);
-    m_verticalAdjust->setCurrentIndex(s.verticalAdjust);
-    m_extraHeight->setCurrentIndex(s.extraHeight);
-    m_background->setCurrentIndex(s.background);
-    m_bold->setChecked(s.bold);
+    m_style->setValues(s);
 }
 
 void SendPanel::dispatchSend(int button)
@@ -383,22 +320,20 @@ void SendPanel::dispatchSend(int button)
     fields.powerOn = m_powerOn->isChecked();
     fields.secondsText = m_seconds->text();
     fields.slotText = m_slotNumber->text();
-    fields.staticParams.lineSpacing = m_lineSpacing->currentIndex();
-    fields.staticParams.horizontalOffset = m_horizontalOffset->currentIndex();
-    fields.staticParams.background = m_background->currentIndex();
-    fields.staticParams.brightness = m_brightness->currentIndex();
-    fields.positionText = m_verticalPosition->text();
-    fields.dotSizeText = m_dotSize->text();
+    const StaticSettings style = m_style->values();
+    fields.staticParams.lineSpacing = style.lineSpacing;
+    fields.staticParams.horizontalOffset = style.horizontalOffset;
+    fields.staticParams.background = style.background;
+    fields.staticParams.brightness = style.brightness;
+    fields.positionText = style.verticalPosition;
+    fields.dotSizeText = style.dotSize;
     if (drawsText(m_mode)) {
         // Drawn as the box shows it, its lines split at 10000 twips.
         fields.renderLines =
             convert::boxLines(fields.composeText, m_compose->font(), base::px(10000));
-        fields.blockStyle.fontName = m_font->currentText();
-        fields.blockStyle.bold = m_bold->isChecked();
-        fields.blockStyle.lineSpacing = m_lineSpacing->currentIndex();
-        fields.blockStyle.extraHeight = m_extraHeight->currentIndex();
-        fields.blockStyle.verticalShift = convert::shiftValue(m_verticalAdjust->currentIndex());
-        fields.horizontal = m_horizontal->isChecked();
+        // The dot size is the dispatcher's, once its check passed.
+        fields.blockStyle = m_style->blockStyle(fields.blockStyle.em);
+        fields.horizontal = style.horizontal;
     }
     const SendResult result =
         publish::dispatchSend({m_session, m_dialogs, m_paths},
@@ -406,7 +341,7 @@ void SendPanel::dispatchSend(int button)
     if (result.rememberedText)
         m_remembered.insert(modeNumber(m_mode), *result.rememberedText);
     if (result.saveStaticSettings)
-        (void)saveStaticSettings(m_paths, modeNumber(m_mode), staticSettings());
+        (void)saveStaticSettings(m_paths, m_mode, staticSettings());
     if (result.countdownSeconds >= 1) {
         QPalette red = m_seconds->palette();
         red.setColor(QPalette::Base, kCountdownBackground);
@@ -433,25 +368,6 @@ void SendPanel::checkSeconds()
         m_dialogs.showMessage(*message, kErrorTitle, base::MessageIcon::Error);
         m_seconds->setText(QStringLiteral("0"));
     }
-}
-
-void SendPanel::chooseLayout(bool vertical)
-{
-    if (vertical) {
-        const QStringList lines =
-            convert::boxLines(composeText(), m_compose->font(), m_compose->viewport()->width());
-        m_compose->setPlainText(m_verticalEntry.showVertical(composeText(), lines));
-        m_compose->setReadOnly(true);
-        QPalette grey = m_compose->palette();
-        grey.setColor(QPalette::Base, palette().color(QPalette::Inactive, QPalette::Window));
-        m_compose->setPalette(grey);
-        m_vertical->setEnabled(false);
-        return;
-    }
-    m_compose->setReadOnly(false);
-    m_compose->setPalette(palette());
-    m_compose->setPlainText(m_verticalEntry.showHorizontal());
-    m_vertical->setEnabled(true);
 }
 
 void SendPanel::selectSlotLine()
@@ -491,18 +407,10 @@ std::optional<DotPreview> SendPanel::preview() const
 {
     if (SendMode(m_mode) != SendMode::CustomFont)
         return std::nullopt;
-    const base::FieldCheck em =
-        base::requireValue(base::checkDotSize(m_dotSize->text(), base::DotSizeField::SendPanel),
-                           base::FieldMessages::DotSizeRequired);
+    const base::FieldCheck em = m_style->checkedDotSize();
     if (em.refused())
         return refusedPreview(em.message);
-    convert::BlockStyle style;
-    style.fontName = m_font->currentText();
-    style.em = *em.value;
-    style.bold = m_bold->isChecked();
-    style.lineSpacing = m_lineSpacing->currentIndex();
-    style.extraHeight = m_extraHeight->currentIndex();
-    style.verticalShift = convert::shiftValue(m_verticalAdjust->currentIndex());
+    const convert::BlockStyle style = m_style->blockStyle(*em.value);
     // Drawn as the box shows it, its lines split at 10000 twips, as the send draws it.
     const QStringList lines = convert::boxLines(composeText(), m_compose->font(), base::px(10000));
     return previewOf(textPictureBlock(lines, style, TextBlockUse::SendMode6));

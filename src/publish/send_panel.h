@@ -1,6 +1,5 @@
 #pragma once
 
-#include "convert/text_layout.h"
 #include "link/addressing.h"
 #include "publish/auto_close.h"
 #include "publish/send_modes.h"
@@ -13,12 +12,10 @@
 #include <optional>
 
 class QCheckBox;
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QRadioButton;
 class QTimer;
 
 namespace caption::base {
@@ -37,6 +34,7 @@ class AppPaths;
 namespace caption::publish {
 
 struct DotPreview;
+class StaticStyleFields;
 
 // The send panel: compose box, the ten send modes, the send buttons, the seconds field with
 // its countdown, the power-on box, the slot fields and the static groups.
@@ -53,7 +51,7 @@ public:
     void setFontFamilies(const QStringList &families);
 
     void applySendMode(int mode);
-    int sendMode() const { return modeNumber(m_mode); }
+    SendMode sendMode() const { return m_mode; }
     // Send mode 6: the dots "刷新发送" would send for the fields as they are now; nothing
     // otherwise. Nothing is sent.
     std::optional<DotPreview> preview() const;
@@ -79,7 +77,6 @@ private:
     void buildStaticGroups();
     void checkSeconds();
     void countdownTick();
-    void chooseLayout(bool vertical);
     void showList(const QString &listText, const QStringList &lines);
     void loadRememberedText(int mode);
     void placeSendButtons();
@@ -92,7 +89,6 @@ private:
     QHash<int, QString> m_remembered;
     QStringList m_slotLines;
     AutoCloseCountdown m_countdown;
-    convert::VerticalEntry m_verticalEntry;
 
     QPlainTextEdit *m_compose;
     QPushButton *m_modeButton;
@@ -106,20 +102,9 @@ private:
     QPushButton *m_append; // index 1, left-hand
     QTimer *m_timer;
 
+    StaticStyleFields *m_style;
     QWidget *m_fontGroup = nullptr;
     QWidget *m_parameterGroup = nullptr;
-    QComboBox *m_font = nullptr;
-    QComboBox *m_brightness = nullptr;
-    QCheckBox *m_bold = nullptr;
-    QRadioButton *m_horizontal = nullptr;
-    QRadioButton *m_vertical = nullptr;
-    QLineEdit *m_dotSize = nullptr;
-    QComboBox *m_lineSpacing = nullptr;
-    QComboBox *m_horizontalOffset = nullptr;
-    QLineEdit *m_verticalPosition = nullptr;
-    QComboBox *m_verticalAdjust = nullptr;
-    QComboBox *m_extraHeight = nullptr;
-    QComboBox *m_background = nullptr;
 };
 
 } // namespace caption::publish

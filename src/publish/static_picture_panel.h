@@ -1,7 +1,5 @@
 #pragma once
 
-#include "convert/rasteriser.h"
-#include "convert/text_layout.h"
 #include "link/addressing.h"
 #include "store/slot_records.h"
 
@@ -12,9 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
-class QLineEdit;
 class QPlainTextEdit;
-class QRadioButton;
 
 namespace caption::base {
 class Dialogs;
@@ -30,6 +26,7 @@ namespace caption::publish {
 
 struct DotPreview;
 struct PictureDownload;
+class StaticStyleFields;
 
 // "编辑静止图文台标": static pages, the logo and the temporary page, from text or a picture.
 class StaticPicturePanel : public QGroupBox
@@ -63,31 +60,17 @@ private:
     // (the message is shown).
     std::optional<PictureDownload> download();
     std::optional<int> dotSize();
-    convert::BlockStyle blockStyle(int em) const;
     QStringList renderLines(const QString &text) const;
     link::AddressingChoice addressing() const;
-    void chooseLayout(bool vertical);
 
     link::SerialSession &m_session;
     base::Dialogs &m_dialogs;
     const store::AppPaths &m_paths;
     std::function<link::AddressingChoice()> m_addressing;
-    convert::VerticalEntry m_verticalEntry;
 
     QPlainTextEdit *m_entry;
-    QRadioButton *m_horizontal;
-    QRadioButton *m_vertical;
-    QLineEdit *m_dotSize;
-    QComboBox *m_lineSpacing;
-    QComboBox *m_font;
-    QComboBox *m_horizontalOffset;
-    QLineEdit *m_verticalPosition;
-    QComboBox *m_background;
+    StaticStyleFields *m_style;
     QComboBox *m_location;
-    QComboBox *m_verticalShift;
-    QComboBox *m_extraHeight;
-    QComboBox *m_brightness;
-    QCheckBox *m_bold;
     QCheckBox *m_startUp;
     QCheckBox *m_save;
 };

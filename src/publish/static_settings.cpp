@@ -18,23 +18,23 @@ void applyPosition(const QString &line, int count, int &field)
 
 } // namespace
 
-QString staticSettingsFile(int mode)
+QString staticSettingsFile(SendMode mode)
 {
     switch (mode) {
-    case 6:
+    case SendMode::CustomFont:
         return QStringLiteral("user_char_cs.txt");
-    case 7:
+    case SendMode::TemporaryPicture:
         return QStringLiteral("ls_pic_cs.txt");
-    case 8:
+    case SendMode::StaticLarge:
         return QStringLiteral("jz_zkda_cs.txt");
-    case 9:
+    case SendMode::StaticSmall:
         return QStringLiteral("jz_zkxia_cs.txt");
     default:
         return {};
     }
 }
 
-bool saveStaticSettings(const store::AppPaths &paths, int mode, const StaticSettings &s)
+bool saveStaticSettings(const store::AppPaths &paths, SendMode mode, const StaticSettings &s)
 {
     const QString name = staticSettingsFile(mode);
     if (name.isEmpty())
@@ -54,7 +54,7 @@ bool saveStaticSettings(const store::AppPaths &paths, int mode, const StaticSett
     return store::writeLines(paths.saveFile(name), lines);
 }
 
-StaticSettings loadStaticSettings(const store::AppPaths &paths, int mode,
+StaticSettings loadStaticSettings(const store::AppPaths &paths, SendMode mode,
                                   const StaticSettings &current, int fontCount)
 {
     StaticSettings s = current;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "publish/send_modes.h"
+
 #include <QString>
 
 namespace caption::store {
@@ -25,14 +27,14 @@ struct StaticSettings
 };
 
 // "user_char_cs.txt", "ls_pic_cs.txt", "jz_zkda_cs.txt", "jz_zkxia_cs.txt"; empty for 0-5.
-QString staticSettingsFile(int mode);
+QString staticSettingsFile(SendMode mode);
 
-[[nodiscard]] bool saveStaticSettings(const store::AppPaths &paths, int mode,
+[[nodiscard]] bool saveStaticSettings(const store::AppPaths &paths, SendMode mode,
                                       const StaticSettings &settings);
 
 // The mode's file applied over the current fields when it holds exactly eleven lines; a
 // line outside its list leaves that field as it was. The layout line is not applied.
-StaticSettings loadStaticSettings(const store::AppPaths &paths, int mode,
+StaticSettings loadStaticSettings(const store::AppPaths &paths, SendMode mode,
                                   const StaticSettings &current, int fontCount);
 
 } // namespace caption::publish

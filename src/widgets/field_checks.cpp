@@ -6,7 +6,8 @@
 
 namespace caption::widgets {
 
-void checkNumberField(QLineEdit *field, base::FieldCheck (*check)(const QString &),
+void checkNumberField(QLineEdit *field,
+                      const std::function<base::FieldCheck(const QString &)> &check,
                       const QString &reset, base::Dialogs &dialogs)
 {
     const base::FieldCheck result = check(field->text());

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QLineEdit;
 
 namespace caption::base {
@@ -14,7 +16,8 @@ namespace caption::widgets {
 
 // A number field's check on every change: a refused value shows its message (error icon,
 // title "错误") and the field is reset.
-void checkNumberField(QLineEdit *field, base::FieldCheck (*check)(const QString &),
+void checkNumberField(QLineEdit *field,
+                      const std::function<base::FieldCheck(const QString &)> &check,
                       const QString &reset, base::Dialogs &dialogs);
 
 } // namespace caption::widgets

@@ -63,7 +63,7 @@ void HelpTopicsTest::topics()
     QFETCH(int, mode);
     QFETCH(QString, file);
     QFETCH(QString, caption);
-    const HelpTopic topic = panelHelpTopic(PanelId(panel), mode);
+    const HelpTopic topic = panelHelpTopic(PanelId(panel), publish::SendMode(mode));
     QCOMPARE(topic.file, file);
     QCOMPARE(helpCaption(topic), caption);
     QCOMPARE(addressBookHelpTopic().file, QStringLiteral("edit_addr_readme.txt"));

@@ -168,7 +168,7 @@ void MainWindowTest::restartRestoresWithoutTalking()
     c.window.startUp();
 
     QVERIFY(c.line.dialogs.shown().isEmpty());
-    QCOMPARE(c.window.sendMode(), 7);
+    QCOMPARE(c.window.sendMode(), publish::SendMode::TemporaryPicture);
     QCOMPARE(c.window.deviceModel(), store::DeviceModel::VX64);
     QVERIFY(!c.child<QLabel>("AddressNoteLabel")->isEnabled());
     QCOMPARE(c.window.composeText(), QStringLiteral("上次的字幕"));

@@ -186,10 +186,11 @@ void SendFramesTest::staticSettingsFiles()
     s.lineSpacing = 0;
     s.verticalPosition = "200";
     s.bold = true;
-    QVERIFY(saveStaticSettings(paths, 8, s));
+    QVERIFY(saveStaticSettings(paths, SendMode::StaticLarge, s));
     QCOMPARE(store::readLines(paths.saveFile("jz_zkda_cs.txt"))->join("|"),
              QStringLiteral("255|2|3|32|0|3|200|20|0|16|1"));
-    const StaticSettings loaded = loadStaticSettings(paths, 8, StaticSettings{}, 5);
+    const StaticSettings loaded =
+        loadStaticSettings(paths, SendMode::StaticLarge, StaticSettings{}, 5);
     QCOMPARE(loaded.font, 2);
     QCOMPARE(loaded.brightness, 3);
     QCOMPARE(loaded.verticalPosition, QStringLiteral("200"));
@@ -197,14 +198,15 @@ void SendFramesTest::staticSettingsFiles()
 
     // Ten lines: ignored. A line outside its list: that field stays.
     QVERIFY(store::writeLines(paths.saveFile("jz_zkxia_cs.txt"), QStringList(10, "1")));
-    QCOMPARE(loadStaticSettings(paths, 9, StaticSettings{}, 5).brightness, 1);
+    QCOMPARE(loadStaticSettings(paths, SendMode::StaticSmall, StaticSettings{}, 5).brightness, 1);
     QVERIFY(store::writeLines(paths.saveFile("jz_zkxia_cs.txt"),
                               {"255", "0", "9", "32", "4", "3", "150", "20", "0", "16", "0"}));
-    const StaticSettings partly = loadStaticSettings(paths, 9, StaticSettings{}, 5);
+    const StaticSettings partly =
+        loadStaticSettings(paths, SendMode::StaticSmall, StaticSettings{}, 5);
     QCOMPARE(partly.brightness, 1);
     QCOMPARE(partly.lineSpacing, 4);
     // No settings for the scrolling modes.
-    QCOMPARE(staticSettingsFile(3), QString());
+    QCOMPARE(staticSettingsFile(SendMode::ScrollSmallMessage), QString());
 }
 
 QTEST_GUILESS_MAIN(SendFramesTest)

@@ -493,12 +493,18 @@ void SendPanelTest::fieldChecks()
     p.type("ABC\n中文");
     p.panel.applySendMode(6); // remembers the typed text
     p.type("ABC\n中文");
+    const QColor white = p.compose()->palette().color(QPalette::Base);
     p.child<QRadioButton>("LayoutVertical")->click();
     QCOMPARE(p.compose()->toPlainText(), QStringLiteral("中A\n文B\n\u3000C"));
     QVERIFY(p.compose()->isReadOnly());
+    // Greyed while it shows the vertical layout.
+    QCOMPARE(p.compose()->palette().color(QPalette::Base),
+             p.panel.palette().color(QPalette::Inactive, QPalette::Window));
+    QVERIFY(p.compose()->palette().color(QPalette::Base) != white);
     p.child<QRadioButton>("LayoutHorizontal")->click();
     QCOMPARE(p.compose()->toPlainText(), QStringLiteral("ABC\n中文"));
     QVERIFY(!p.compose()->isReadOnly());
+    QCOMPARE(p.compose()->palette().color(QPalette::Base), white);
 }
 
 void SendPanelTest::positionAtSending_data()
@@ -636,7 +642,7 @@ void SendPanelTest::ignoredWhileAnOperationRuns()
     p.type("AB");
     link::OperationGuard running(*p.line.session);
     p.panel.applySendMode(2);
-    QCOMPARE(p.panel.sendMode(), 0);
+    QCOMPARE(p.panel.sendMode(), publish::SendMode::ScrollLarge);
     p.line.line->clearFrames();
     p.panel.dispatchSend(0);
     QVERIFY(p.line.dialogs.shown().isEmpty());

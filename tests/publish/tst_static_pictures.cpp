@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include "typing.h"
@@ -50,6 +51,7 @@ private slots:
     void emptyQueueBeforeTheFile();
     void panelNumberFields_data();
     void panelNumberFields();
+    void verticalLayout();
 };
 
 void StaticPicturesTest::textToAPage()
@@ -232,6 +234,31 @@ void StaticPicturesTest::panelNumberFields()
     }
     QCOMPARE(frames.size(), 2);
     QCOMPARE(frames.first().left(sent.size()), sent);
+}
+
+void StaticPicturesTest::verticalLayout()
+{
+    test::LineFixture f;
+    StaticPicturePanel panel(*f.session, f.dialogs, f.paths);
+    panel.setFontFamilies({"WenQuanYi Zen Hei"});
+    panel.show();
+    auto *entry = panel.findChild<QPlainTextEdit *>("StaticEntry");
+    auto *vertical = panel.findChild<QRadioButton *>("StaticVertical");
+    entry->setPlainText("ABC\n中文");
+    panel.open(); // remembers the typed text
+    const QColor white = entry->palette().color(QPalette::Base);
+
+    QTest::mouseClick(vertical, Qt::LeftButton);
+    QCOMPARE(entry->toPlainText(), QStringLiteral("中A\n文B\n\u3000C"));
+    QVERIFY(entry->isReadOnly());
+    QVERIFY(!vertical->isEnabled());
+    // Unlike the send panel's box, this one keeps its colour.
+    QCOMPARE(entry->palette().color(QPalette::Base), white);
+
+    QTest::mouseClick(panel.findChild<QRadioButton *>("StaticHorizontal"), Qt::LeftButton);
+    QCOMPARE(entry->toPlainText(), QStringLiteral("ABC\n中文"));
+    QVERIFY(!entry->isReadOnly());
+    QVERIFY(vertical->isEnabled());
 }
 
 QTEST_MAIN(StaticPicturesTest)
