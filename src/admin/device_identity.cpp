@@ -3,6 +3,7 @@
 #include "base/dialogs.h"
 #include "base/number_fields.h"
 #include "link/frames.h"
+#include "link/operation_context.h"
 #include "link/port_choice.h"
 #include "link/port_errors.h"
 #include "link/serial_session.h"
@@ -44,9 +45,11 @@ QByteArray writeAddressFrame(quint8 address)
         .constFirst();
 }
 
-std::optional<DeviceParameters> readDeviceIdentity(PortChoice &ports, base::Dialogs &dialogs)
+std::optional<DeviceParameters> readDeviceIdentity(const OperationContext &context,
+                                                   PortChoice &ports)
 {
-    SerialSession &session = ports.session();
+    SerialSession &session = context.session;
+    base::Dialogs &dialogs = context.dialogs;
     if (ports.portListIndex() == PortChoice::kPortClosedIndex) {
         dialogs.showMessage(QStringLiteral("还没选择串口！"), base::emptyTitle(),
                             base::MessageIcon::Error);
@@ -108,16 +111,17 @@ std::optional<DeviceParameters> readDeviceIdentity(PortChoice &ports, base::Dial
     return std::nullopt;
 }
 
-std::optional<quint8> readDeviceParameters(PortChoice &ports, base::Dialogs &dialogs)
+std::optional<quint8> readDeviceParameters(const OperationContext &context, PortChoice &ports)
 {
-    if (const std::optional<DeviceParameters> found = readDeviceIdentity(ports, dialogs))
+    if (const std::optional<DeviceParameters> found = readDeviceIdentity(context, ports))
         return found->address;
     return std::nullopt;
 }
 
-std::optional<QString> writeDeviceAddress(SerialSession &session, base::Dialogs &dialogs,
+std::optional<QString> writeDeviceAddress(const OperationContext &context,
                                           const QString &addressText)
 {
+    base::Dialogs &dialogs = context.dialogs;
     // Rounded first, then checked: 254.6 must not renumber every device to 255.
     const base::FieldCheck check = base::checkWriterAddress(addressText);
     if (check.refused()) {
@@ -129,14 +133,16 @@ std::optional<QString> writeDeviceAddress(SerialSession &session, base::Dialogs 
     if (!dialogs.askYesNo(question, QStringLiteral("向设备写入地址码"), base::MessageIcon::None,
                           false))
         return std::nullopt;
-    if (!session.sendWrites({writeAddressFrame(quint8(*check.value))}))
+    if (!context.session.sendWrites({writeAddressFrame(quint8(*check.value))}))
         return std::nullopt;
     return addressText;
 }
 
-std::optional<QList<quint8>> scanConnectedDevices(SerialSession &session, base::Dialogs &dialogs,
+std::optional<QList<quint8>> scanConnectedDevices(const OperationContext &context,
                                                   const QList<link::AddressBookRow> &rows)
 {
+    SerialSession &session = context.session;
+    base::Dialogs &dialogs = context.dialogs;
     const std::optional<AddressTarget> queue =
         resolveAddressTarget(AddressingMode::Queue, QString(), rows, dialogs);
     if (!queue)
@@ -172,10 +178,9 @@ std::optional<QList<quint8>> scanConnectedDevices(SerialSession &session, base::
     return found;
 }
 
-int scanDevices(SerialSession &session, base::Dialogs &dialogs,
-                const QList<link::AddressBookRow> &rows)
+int scanDevices(const OperationContext &context, const QList<link::AddressBookRow> &rows)
 {
-    return int(scanConnectedDevices(session, dialogs, rows).value_or(QList<quint8>()).size());
+    return int(scanConnectedDevices(context, rows).value_or(QList<quint8>()).size());
 }
 
 } // namespace caption::admin

@@ -6,12 +6,9 @@
 
 #include <optional>
 
-namespace caption::base {
-class Dialogs;
-}
 namespace caption::link {
 class PortChoice;
-class SerialSession;
+struct OperationContext;
 } // namespace caption::link
 
 // Reading a single device's rate, address and version, writing a new address into it, and
@@ -32,21 +29,21 @@ struct DeviceParameters
 
 // "⒋ 读出设备参数": tries every rate until one device answers, and shows what it found.
 // Nothing when the operation ended without a device (the message has been shown).
-std::optional<DeviceParameters> readDeviceIdentity(link::PortChoice &ports, base::Dialogs &dialogs);
+std::optional<DeviceParameters> readDeviceIdentity(const link::OperationContext &context,
+                                                   link::PortChoice &ports);
 // The same; the address it reports, for the main address field.
-std::optional<quint8> readDeviceParameters(link::PortChoice &ports, base::Dialogs &dialogs);
+std::optional<quint8> readDeviceParameters(const link::OperationContext &context,
+                                           link::PortChoice &ports);
 
 // "写入地址": the text for the main address field when the address was written.
-std::optional<QString> writeDeviceAddress(link::SerialSession &session, base::Dialogs &dialogs,
+std::optional<QString> writeDeviceAddress(const link::OperationContext &context,
                                           const QString &addressText);
 
 // "扫描连接的设备" over the checked rows; the report or the failure has been shown. The
 // addresses that answered, or nothing when the scan could not start (no rows, a port error).
-std::optional<QList<quint8>> scanConnectedDevices(link::SerialSession &session,
-                                                  base::Dialogs &dialogs,
+std::optional<QList<quint8>> scanConnectedDevices(const link::OperationContext &context,
                                                   const QList<link::AddressBookRow> &rows);
 // The same; how many answered.
-int scanDevices(link::SerialSession &session, base::Dialogs &dialogs,
-                const QList<link::AddressBookRow> &rows);
+int scanDevices(const link::OperationContext &context, const QList<link::AddressBookRow> &rows);
 
 } // namespace caption::admin

@@ -2,6 +2,7 @@
 
 #include "base/dialogs.h"
 #include "link/frames.h"
+#include "link/operation_context.h"
 #include "link/port_choice.h"
 #include "link/serial_session.h"
 
@@ -15,13 +16,13 @@ namespace {
 
 const QString kCancelEntry = QString(21, QLatin1Char(' ')) + QStringLiteral("取消退出");
 
-bool send(SerialSession &session, base::Dialogs &dialogs, const AddressingChoice &choice,
+bool send(const OperationContext &context, const AddressingChoice &choice,
           const std::function<QList<QByteArray>(const AddressTarget &)> &writes)
 {
-    const std::optional<AddressTarget> target = resolveAddressTarget(choice, dialogs);
+    const std::optional<AddressTarget> target = resolveAddressTarget(choice, context.dialogs);
     if (!target)
         return false;
-    return session.sendWrites(writes(*target));
+    return context.session.sendWrites(writes(*target));
 }
 
 } // namespace
@@ -42,38 +43,36 @@ QList<QByteArray> captionSwitchWrites(const AddressTarget &target, quint8 on)
     return buildCommand(Command::CaptionSwitch, target, bytesOf({on}));
 }
 
-bool sendDisplayFunction(SerialSession &session, base::Dialogs &dialogs,
-                         const AddressingChoice &choice, int function)
+bool sendDisplayFunction(const OperationContext &context, const AddressingChoice &choice,
+                         int function)
 {
     if (function < 8 || function > 17)
         return false;
-    return send(session, dialogs, choice, [function](const AddressTarget &target) {
+    return send(context, choice, [function](const AddressTarget &target) {
         return displayFunctionWrites(target, 0, quint8(function));
     });
 }
 
-bool sendCaptionSwitch(SerialSession &session, base::Dialogs &dialogs,
-                       const AddressingChoice &choice, int on)
+bool sendCaptionSwitch(const OperationContext &context, const AddressingChoice &choice, int on)
 {
-    return send(session, dialogs, choice, [on](const AddressTarget &target) {
+    return send(context, choice, [on](const AddressTarget &target) {
         return captionSwitchWrites(target, quint8(on));
     });
 }
 
-bool restartDevice(SerialSession &session, base::Dialogs &dialogs, const AddressingChoice &choice)
+bool restartDevice(const OperationContext &context, const AddressingChoice &choice)
 {
-    return send(session, dialogs, choice, [](const AddressTarget &target) {
+    return send(context, choice, [](const AddressTarget &target) {
         return deviceControlWrites(target, DeviceControl::Restart);
     });
 }
 
-bool deletePowerOnDisplays(SerialSession &session, base::Dialogs &dialogs,
-                           const AddressingChoice &choice)
+bool deletePowerOnDisplays(const OperationContext &context, const AddressingChoice &choice)
 {
-    if (!dialogs.askYesNo(QStringLiteral("这个操作将删除所有的开机显示信息，确定吗？"),
-                          base::emptyTitle(), base::MessageIcon::Question, true))
+    if (!context.dialogs.askYesNo(QStringLiteral("这个操作将删除所有的开机显示信息，确定吗？"),
+                                  base::emptyTitle(), base::MessageIcon::Question, true))
         return false;
-    return send(session, dialogs, choice, [](const AddressTarget &target) {
+    return send(context, choice, [](const AddressTarget &target) {
         return deviceControlWrites(target, DeviceControl::DeletePowerOnDisplays);
     });
 }
@@ -104,15 +103,15 @@ DisplayItemChoice displayItemChoice(int index)
     return {};
 }
 
-bool chooseDisplayItems(PortChoice &ports, base::Dialogs &dialogs, const AddressingChoice &choice,
-                        int index, bool secondaryShown)
+bool chooseDisplayItems(const OperationContext &context, const PortChoice &ports,
+                        const AddressingChoice &choice, int index, bool secondaryShown)
 {
     if (secondaryShown || ports.portListIndex() == PortChoice::kPortClosedIndex)
         return false;
     const DisplayItemChoice item = displayItemChoice(index);
     if (!item.sends)
         return false;
-    return send(ports.session(), dialogs, choice, [item](const AddressTarget &target) {
+    return send(context, choice, [item](const AddressTarget &target) {
         return displayFunctionWrites(target, item.saveFlag, item.function);
     });
 }

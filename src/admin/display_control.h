@@ -5,12 +5,9 @@
 #include <QString>
 #include <QStringList>
 
-namespace caption::base {
-class Dialogs;
-}
 namespace caption::link {
 class PortChoice;
-class SerialSession;
+struct OperationContext;
 } // namespace caption::link
 
 // The display-control commands of the other-functions area: display items and scroll
@@ -30,14 +27,13 @@ QList<QByteArray> captionSwitchWrites(const link::AddressTarget &target, quint8 
 
 // The operations; each resolves the addressing, writes and closes the port, and returns
 // whether anything was sent.
-bool sendDisplayFunction(link::SerialSession &session, base::Dialogs &dialogs,
+bool sendDisplayFunction(const link::OperationContext &context,
                          const link::AddressingChoice &choice, int function);
-bool sendCaptionSwitch(link::SerialSession &session, base::Dialogs &dialogs,
-                       const link::AddressingChoice &choice, int on);
-bool restartDevice(link::SerialSession &session, base::Dialogs &dialogs,
-                   const link::AddressingChoice &choice);
+bool sendCaptionSwitch(const link::OperationContext &context, const link::AddressingChoice &choice,
+                       int on);
+bool restartDevice(const link::OperationContext &context, const link::AddressingChoice &choice);
 // Asks first; nothing is sent unless the answer is Yes.
-bool deletePowerOnDisplays(link::SerialSession &session, base::Dialogs &dialogs,
+bool deletePowerOnDisplays(const link::OperationContext &context,
                            const link::AddressingChoice &choice);
 
 // The display-items list: its entries, and what each sends.
@@ -50,7 +46,7 @@ struct DisplayItemChoice
 };
 DisplayItemChoice displayItemChoice(int index);
 // Sends nothing while the secondary window is shown or the port list is on "关闭".
-bool chooseDisplayItems(link::PortChoice &ports, base::Dialogs &dialogs,
+bool chooseDisplayItems(const link::OperationContext &context, const link::PortChoice &ports,
                         const link::AddressingChoice &choice, int index, bool secondaryShown);
 
 } // namespace caption::admin

@@ -90,7 +90,8 @@ MainWindow::MainWindow(link::SerialSession &session, base::Dialogs &dialogs, sto
                        QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_session(session), m_dialogs(dialogs), m_paths(std::move(paths)),
+      m_session(session), m_dialogs(dialogs),
+      m_paths(std::move(paths)), m_context{session, dialogs, m_paths},
       m_portChoice(new link::PortChoice(session, m_paths, this)), m_addressBook(m_paths, dialogs)
 {
     setObjectName(QStringLiteral("Form1"));
@@ -433,7 +434,7 @@ void MainWindow::runItem(int index)
     switch (item->action) {
     case ReadParameters:
         if (const std::optional<quint8> address =
-                admin::readDeviceParameters(*m_portChoice, m_dialogs))
+                admin::readDeviceParameters(m_context, *m_portChoice))
             m_addressField->setText(QString::number(*address));
         break;
     case StatusReport:
@@ -444,16 +445,16 @@ void MainWindow::runItem(int index)
             showTextWindow(QStringLiteral("字幕信息"), 9500, *report, false);
         break;
     case DeletePowerOn:
-        admin::deletePowerOnDisplays(m_session, m_dialogs, addressingChoice());
+        admin::deletePowerOnDisplays(m_context, addressingChoice());
         break;
     case CaptionSwitch:
-        admin::sendCaptionSwitch(m_session, m_dialogs, addressingChoice(), item->value);
+        admin::sendCaptionSwitch(m_context, addressingChoice(), item->value);
         break;
     case Restart:
-        admin::restartDevice(m_session, m_dialogs, addressingChoice());
+        admin::restartDevice(m_context, addressingChoice());
         break;
     case DisplayFunction:
-        admin::sendDisplayFunction(m_session, m_dialogs, addressingChoice(), item->value);
+        admin::sendDisplayFunction(m_context, addressingChoice(), item->value);
         break;
     default:
         break;
@@ -471,8 +472,7 @@ void MainWindow::writeDeviceAddress(const QString &address)
         link::OperationGuard guard(m_session);
         if (!guard.acquired())
             return;
-        if (const std::optional<QString> written =
-                admin::writeDeviceAddress(m_session, m_dialogs, address))
+        if (const std::optional<QString> written = admin::writeDeviceAddress(m_context, address))
             m_addressField->setText(*written);
     }
     // In every case the writer closes; the next one starts from "0".
@@ -486,7 +486,7 @@ void MainWindow::scanDevices()
     if (!guard.acquired())
         return;
     // The scan walks the checked rows whatever addressing option is chosen.
-    admin::scanDevices(m_session, m_dialogs, m_addressBook.rows());
+    admin::scanDevices(m_context, m_addressBook.rows());
 }
 
 void MainWindow::choosePort(int index)
@@ -507,7 +507,7 @@ void MainWindow::chooseDisplayItems(int index)
 {
     link::OperationGuard guard(m_session);
     if (guard.acquired())
-        admin::chooseDisplayItems(*m_portChoice, m_dialogs, addressingChoice(), index,
+        admin::chooseDisplayItems(m_context, *m_portChoice, addressingChoice(), index,
                                   secondaryShown());
 }
 

@@ -4,6 +4,7 @@
 #include "app/panel_id.h"
 #include "app/startup_files.h"
 #include "link/addressing.h"
+#include "link/operation_context.h"
 #include "publish/send_modes.h"
 #include "store/app_paths.h"
 #include "store/device_model.h"
@@ -134,6 +135,7 @@ private:
     link::SerialSession &m_session;
     base::Dialogs &m_dialogs;
     store::AppPaths m_paths;
+    const link::OperationContext m_context;
     link::PortChoice *m_portChoice = nullptr;
     admin::AddressBook m_addressBook;
 

@@ -14,6 +14,7 @@
 #include "cli/usage_error.h"
 #include "convert/panel_lists.h"
 #include "link/frames.h"
+#include "link/operation_context.h"
 #include "link/port_choice.h"
 #include "link/port_map.h"
 #include "link/port_target.h"
@@ -35,6 +36,7 @@
 #include <QTextStream>
 
 #include <memory>
+#include <optional>
 
 namespace caption::cli {
 
@@ -110,8 +112,8 @@ private:
     int runCommand()
     {
         if (isExtraCommand(m_command))
-            return runExtraCommand(m_command, {*m_session, *m_ports, *m_dialogs, m_out, m_parser,
-                                               m_addressing, *m_paths, m_input, m_dryRun});
+            return runExtraCommand(m_command, {*m_operation, *m_ports, *m_dialogs, m_out, m_parser,
+                                               m_addressing, m_input});
         const bool sent = dispatch();
         if (sent)
             return m_unrecorded ? Exit::NotRecorded : Exit::Sent;
@@ -211,6 +213,9 @@ private:
                 [this](const QByteArray &bytes) { m_out << link::hexBytes(bytes) << Qt::endl; });
         }
         m_addressing = addressing(m_global.isSet("to") ? m_global.value("to") : "broadcast");
+        // A dry run records nothing and cannot show a file dialog.
+        m_operation.emplace(
+            link::OperationContext{*m_session, *m_dialogs, *m_paths, m_dryRun, !m_dryRun});
         startWireLog();
     }
 
@@ -276,8 +281,8 @@ private:
         if (!s)
             return false;
         fields.secondsText = *s;
-        const publish::SendResult result = publish::dispatchSend(
-            {*m_session, *m_dialogs, *m_paths, m_dryRun, !m_dryRun}, m_addressing, fields);
+        const publish::SendResult result =
+            publish::dispatchSend(*m_operation, m_addressing, fields);
         if (result.sent && result.recordFailed) {
             m_unrecorded = true;
             m_err << notRecordedMessage(
@@ -316,27 +321,27 @@ private:
             const int function = number(arguments(1, "FUNCTION").first(), 8, 17, "FUNCTION");
             if (function == 11)
                 throw UsageError{QStringLiteral("FUNCTION 11 is not a display function")};
-            return admin::sendDisplayFunction(*m_session, *m_dialogs, m_addressing, function);
+            return admin::sendDisplayFunction(*m_operation, m_addressing, function);
         }
         if (m_command == "display-items") {
             const int index = number(arguments(1, "INDEX").first(), 0, 16, "INDEX");
             if (!admin::displayItemChoice(index).sends)
                 throw UsageError{QStringLiteral("INDEX 8 is the list's cancel entry")};
-            return admin::chooseDisplayItems(*m_ports, *m_dialogs, m_addressing, index, false);
+            return admin::chooseDisplayItems(*m_operation, *m_ports, m_addressing, index, false);
         }
         if (m_command == "captions") {
             const QString state = arguments(1, "on or off").first();
             if (state != "on" && state != "off")
                 throw UsageError{QStringLiteral("captions takes on or off")};
-            return admin::sendCaptionSwitch(*m_session, *m_dialogs, m_addressing, state == "on");
+            return admin::sendCaptionSwitch(*m_operation, m_addressing, state == "on");
         }
         if (m_command == "restart") {
             arguments(0, "no arguments");
-            return admin::restartDevice(*m_session, *m_dialogs, m_addressing);
+            return admin::restartDevice(*m_operation, m_addressing);
         }
         if (m_command == "delete-power-on") {
             arguments(0, "no arguments");
-            return admin::deletePowerOnDisplays(*m_session, *m_dialogs, m_addressing);
+            return admin::deletePowerOnDisplays(*m_operation, m_addressing);
         }
         return baudChange();
     }
@@ -397,6 +402,7 @@ private:
     std::unique_ptr<link::SerialSession> m_session;
     std::unique_ptr<link::PortChoice> m_ports;
     std::unique_ptr<link::WireLog> m_wireLog;
+    std::optional<link::OperationContext> m_operation;
     link::AddressingChoice m_addressing;
 };
 

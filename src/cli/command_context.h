@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/addressing.h"
+#include "link/operation_context.h"
 
 class QCommandLineParser;
 class QIODevice;
@@ -8,30 +9,25 @@ class QTextStream;
 
 namespace caption::link {
 class PortChoice;
-class SerialSession;
 } // namespace caption::link
-namespace caption::store {
-class AppPaths;
-}
 
 namespace caption::cli {
 
 class StreamDialogs;
 
-// What a command works with: the session on the chosen port and the choice behind it, the
-// dialogs on standard error, standard output, its own parsed options and arguments, and the
-// global choices.
+// What a command works with: the operation context (the session on the chosen port, the
+// dialogs on standard error, the data folder, whether this is a dry run), the port choice
+// behind the session, standard output, its own parsed options and arguments, and the global
+// choices.
 struct CommandContext
 {
-    link::SerialSession &session;
+    const link::OperationContext &operation;
     link::PortChoice &ports;
-    StreamDialogs &dialogs;
+    StreamDialogs &dialogs; // the operation's dialogs, with what --yes left behind
     QTextStream &out;
     const QCommandLineParser &parser;
     const link::AddressingChoice &addressing;
-    const store::AppPaths &paths;
     QIODevice &input; // standard input, for TEXT "-"
-    bool dryRun = false;
 };
 
 } // namespace caption::cli

@@ -42,7 +42,7 @@ void noArguments(const QString &command, const QCommandLineParser &parser)
 // Why an operation ended without a result, from what it left behind.
 int failureStatus(const CommandContext &c)
 {
-    if (c.session.lastCommError() != 0)
+    if (c.operation.session.lastCommError() != 0)
         return Exit::PortError;
     return c.dialogs.declinedAny() ? Exit::Refused : Exit::NoAnswer;
 }
@@ -72,7 +72,7 @@ int runStatus(const CommandContext &c)
     }
     settings::StatusFailure failure = settings::StatusFailure::Refused;
     const std::optional<settings::StatusReply> reply =
-        settings::readStatusReply(c.session, c.dialogs, addressField, &failure);
+        settings::readStatusReply(c.operation.session, c.dialogs, addressField, &failure);
     if (!reply) {
         switch (failure) {
         case settings::StatusFailure::Refused:
@@ -97,7 +97,7 @@ int runIdentify(const CommandContext &c)
 {
     noArguments("identify", c.parser);
     const std::optional<admin::DeviceParameters> found =
-        admin::readDeviceIdentity(c.ports, c.dialogs);
+        admin::readDeviceIdentity(c.operation, c.ports);
     if (!found)
         return failureStatus(c);
     const QString version =
@@ -121,9 +121,9 @@ int runScan(const CommandContext &c)
     if (c.addressing.mode != link::AddressingMode::Queue)
         throw UsageError{QStringLiteral("scan takes --to book or --to queue:A,B,…")};
     const std::optional<QList<quint8>> found =
-        admin::scanConnectedDevices(c.session, c.dialogs, c.addressing.rows);
+        admin::scanConnectedDevices(c.operation, c.addressing.rows);
     if (!found)
-        return c.session.lastCommError() != 0 ? Exit::PortError : Exit::Refused;
+        return c.operation.session.lastCommError() != 0 ? Exit::PortError : Exit::Refused;
     if (c.parser.isSet("json")) {
         QJsonArray addresses;
         for (const quint8 address : *found)

@@ -41,7 +41,7 @@ convert::StripStyle stripStyle(const CommandContext &c, int size)
     const int shift =
         listPosition(c, "vertical-shift", convert::verticalShiftItems(), convert::kShiftOrigin);
     const int zoom = listPosition(c, "zoom", convert::zoomItems(), convert::kShiftOrigin);
-    const bool adjustable = store::readDeviceModel(c.paths) == store::DeviceModel::VX32;
+    const bool adjustable = store::readDeviceModel(c.operation.paths) == store::DeviceModel::VX32;
     if (!adjustable && (shift != convert::kShiftOrigin || zoom != convert::kShiftOrigin))
         throw UsageError{QStringLiteral("--vertical-shift and --zoom are for the device model "
                                         "VX32 (xinghao.txt \"0\"); other models keep 20 (原形)")};
@@ -57,7 +57,7 @@ int writeMessagePreview(const CommandContext &c, int size, bool picture, const Q
         const convert::PictureLimits limits = size == 0 ? convert::PictureLimits::largeMessage()
                                                         : convert::PictureLimits::smallMessage();
         const std::optional<convert::ImportedPicture> imported =
-            convert::importPicture(limits, c.dialogs, c.paths);
+            convert::importPicture(limits, c.dialogs, c.operation.paths);
         if (!imported)
             return Exit::Refused;
         return writePreviewFile(
@@ -140,13 +140,14 @@ int runMessageStore(const CommandContext &c)
     const store::AppPaths paths = recordPaths(c, scratch.path());
     if (picture) {
         c.dialogs.setChosenFile(QFileInfo(c.parser.value("picture")).absoluteFilePath());
-        const std::optional<store::SlotList> recorded =
-            publish::downloadPictureMessage(c.session, c.dialogs, paths, c.addressing, download);
+        const std::optional<store::SlotList> recorded = publish::downloadPictureMessage(
+            c.operation.session, c.dialogs, paths, c.addressing, download);
         return recorded ? storedStatus(c, paths, recorded, file) : notSentStatus(c);
     }
     const QString text = typedText(c, args.at(1));
-    const publish::TextMessageResult result = publish::downloadTextMessage(
-        c.session, c.dialogs, paths, c.addressing, text, stripStyle(c, download.size), download);
+    const publish::TextMessageResult result =
+        publish::downloadTextMessage(c.operation.session, c.dialogs, paths, c.addressing, text,
+                                     stripStyle(c, download.size), download);
     return result.recorded ? storedStatus(c, paths, result.recorded, file) : notSentStatus(c);
 }
 

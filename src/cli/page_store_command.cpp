@@ -128,7 +128,7 @@ int temporary(const CommandContext &c, const store::AppPaths &paths,
     }
     // A dry run records into its scratch folder, so the operation runs as a real one.
     const publish::SendResult result =
-        publish::dispatchSend({c.session, c.dialogs, paths}, c.addressing, f);
+        publish::dispatchSend({c.operation.session, c.dialogs, paths}, c.addressing, f);
     if (!result.sent)
         return notSentStatus(c);
     if (result.recordFailed) {
@@ -152,7 +152,7 @@ int writePreview(const CommandContext &c, int where, const QString &text,
         const std::optional<convert::ImportedPicture> picture =
             convert::importPicture(temporary ? convert::PictureLimits::temporaryPicture()
                                              : convert::PictureLimits::staticPanel(),
-                                   c.dialogs, c.paths);
+                                   c.dialogs, c.operation.paths);
         if (!picture)
             return Exit::Refused;
         block = publish::pictureBlock(picture->canvas);
@@ -255,8 +255,8 @@ int runPageStore(const CommandContext &c)
     bool sent = false;
     std::optional<store::SlotList> recorded;
     if (picture) {
-        recorded =
-            publish::downloadPictureFile(c.session, c.dialogs, paths, c.addressing, *d, &sent);
+        recorded = publish::downloadPictureFile(c.operation.session, c.dialogs, paths, c.addressing,
+                                                *d, &sent);
     } else {
         const std::optional<convert::BlockStyle> style =
             blockStyle(c, d->params.lineSpacing, base::DotSizeField::StaticPanel);
@@ -264,7 +264,7 @@ int runPageStore(const CommandContext &c)
             return Exit::Refused;
         const QString shown = laidOut(c, text);
         recorded =
-            publish::downloadTextPicture(c.session, c.dialogs, paths, c.addressing, shown,
+            publish::downloadTextPicture(c.operation.session, c.dialogs, paths, c.addressing, shown,
                                          shown.split(QStringLiteral("\r\n")), *style, *d, &sent);
     }
     return sent ? storedStatus(c, paths, recorded, store::kStaticPictures) : notSentStatus(c);
@@ -312,8 +312,9 @@ int runPageParams(const CommandContext &c)
     if (!d)
         return Exit::Refused;
     d->save = !c.parser.isSet("no-save");
-    return publish::changeDisplayParams(c.session, c.dialogs, c.addressing, *d) ? Exit::Sent
-                                                                                : notSentStatus(c);
+    return publish::changeDisplayParams(c.operation.session, c.dialogs, c.addressing, *d)
+               ? Exit::Sent
+               : notSentStatus(c);
 }
 
 } // namespace caption::cli

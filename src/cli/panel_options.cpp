@@ -80,8 +80,8 @@ QString typedText(const CommandContext &c, const QString &argument)
 
 store::AppPaths recordPaths(const CommandContext &c, const QString &scratch)
 {
-    if (!c.dryRun)
-        return c.paths;
+    if (!c.operation.dryRun)
+        return c.operation.paths;
     const store::AppPaths paths(scratch);
     (void)paths.ensureSaveFolder();
     return paths;
@@ -89,7 +89,7 @@ store::AppPaths recordPaths(const CommandContext &c, const QString &scratch)
 
 int notSentStatus(const CommandContext &c)
 {
-    return c.session.lastCommError() != 0 ? Exit::PortError : Exit::Refused;
+    return c.operation.session.lastCommError() != 0 ? Exit::PortError : Exit::Refused;
 }
 
 int storedStatus(const CommandContext &c, const store::AppPaths &paths,

@@ -24,7 +24,7 @@ int writePreviewFile(const CommandContext &c, const publish::DotPreview &preview
                               {}, base::MessageIcon::Error);
         return Exit::Refused;
     }
-    c.out << publish::previewSummary(preview, c.session.baudRate()) << Qt::endl;
+    c.out << publish::previewSummary(preview, c.operation.session.baudRate()) << Qt::endl;
     return Exit::Sent;
 }
 

@@ -99,7 +99,8 @@ int runScrollParams(const CommandContext &c)
 {
     if (!c.parser.positionalArguments().isEmpty())
         throw UsageError{QStringLiteral("scroll-params takes no arguments")};
-    settings::ScrollParams params = settings::loadScrollParams(c.paths, settings::ScrollParams{});
+    settings::ScrollParams params =
+        settings::loadScrollParams(c.operation.paths, settings::ScrollParams{});
     for (const ListOption &o : kListOptions)
         params.lists[o.list] = listPosition(c.parser, o, params.lists[o.list]);
     if (c.parser.isSet("position"))
@@ -111,7 +112,8 @@ int runScrollParams(const CommandContext &c)
     const QTemporaryDir scratch;
     const store::AppPaths paths = recordPaths(c, scratch.path());
     bool saved = true;
-    if (!settings::applyScrollParams(c.session, c.dialogs, paths, c.addressing, params, &saved))
+    if (!settings::applyScrollParams(c.operation.session, c.dialogs, paths, c.addressing, params,
+                                     &saved))
         return notSentStatus(c);
     if (saved)
         return Exit::Sent;

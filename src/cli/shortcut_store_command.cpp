@@ -104,8 +104,8 @@ int runShortcutStore(const CommandContext &c)
     const QTemporaryDir scratch;
     const store::AppPaths paths = recordPaths(c, scratch.path());
     const std::optional<store::SlotList> recorded =
-        publish::saveShortcut({c.session, c.dialogs, paths}, c.addressing, items.list(), size, slot,
-                              c.parser.isSet("power-on"));
+        publish::saveShortcut({c.operation.session, c.dialogs, paths}, c.addressing, items.list(),
+                              size, slot, c.parser.isSet("power-on"));
     return recorded ? storedStatus(c, paths, recorded, store::kShortcuts) : notSentStatus(c);
 }
 

@@ -38,7 +38,7 @@ int runWriteAddress(const CommandContext &c)
         throw UsageError{QStringLiteral(
             "write-address goes to every device (255) and takes no --to; connect only the "
             "device to renumber")};
-    if (admin::writeDeviceAddress(c.session, c.dialogs, args.first()))
+    if (admin::writeDeviceAddress(c.operation, args.first()))
         return Exit::Sent;
     if (c.dialogs.declinedAny())
         c.dialogs.showMessage(

@@ -64,7 +64,7 @@ void DeviceIdentityTest::readsRateAddressAndVersion()
     f.dialogs.answer(true);
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(admin::readDeviceParameters(ports, f.dialogs), std::optional<quint8>(7));
+    QCOMPARE(admin::readDeviceParameters(f.context(), ports), std::optional<quint8>(7));
     // Codes 0-2 each wait 150 ms of silence before 9600 answers.
     QVERIFY(clock.elapsed() >= 3 * 150);
     const auto &question = f.dialogs.shown().first();
@@ -92,7 +92,7 @@ void DeviceIdentityTest::nothingAnswers()
     QVERIFY(f.started);
     f.session->setSettings("57600,N,8,1");
     f.dialogs.answer(true);
-    QVERIFY(!admin::readDeviceParameters(ports, f.dialogs));
+    QVERIFY(!admin::readDeviceParameters(f.context(), ports));
     QCOMPARE(f.dialogs.texts().last(),
              QStringLiteral("通信错误，请检查通信端口及连接线等是否正确"));
     QCOMPARE(f.dialogs.shown().last().title, QStringLiteral("错误"));
@@ -105,7 +105,7 @@ void DeviceIdentityTest::portListClosed()
     test::LineFixture f;
     link::PortChoice ports(*f.session, f.paths);
     ports.selectPort(0, false);
-    QVERIFY(!admin::readDeviceParameters(ports, f.dialogs));
+    QVERIFY(!admin::readDeviceParameters(f.context(), ports));
     QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("还没选择串口！")});
 }
 
@@ -113,8 +113,8 @@ void DeviceIdentityTest::answerNoSendsNothing()
 {
     test::LineFixture f;
     link::PortChoice ports(*f.session, f.paths);
-    QVERIFY(!admin::readDeviceParameters(ports, f.dialogs));
-    QVERIFY(!admin::writeDeviceAddress(*f.session, f.dialogs, "12"));
+    QVERIFY(!admin::readDeviceParameters(f.context(), ports));
+    QVERIFY(!admin::writeDeviceAddress(f.context(), "12"));
     QCOMPARE(f.dialogs.shown().last().title, QStringLiteral("向设备写入地址码"));
     QCOMPARE(test::framesThroughMarker(f), QList<QByteArray>{test::markerFrame()});
 }
@@ -140,7 +140,7 @@ void DeviceIdentityTest::writeAddress()
     test::LineFixture f;
     QVERIFY(f.started);
     f.dialogs.answer(true);
-    const std::optional<QString> written = admin::writeDeviceAddress(*f.session, f.dialogs, typed);
+    const std::optional<QString> written = admin::writeDeviceAddress(f.context(), typed);
     if (!message.isEmpty()) {
         QVERIFY(!written);
         QCOMPARE(f.dialogs.texts(), QStringList{message});
@@ -157,7 +157,7 @@ void DeviceIdentityTest::scanFindsTheDevicesThatAnswer()
 {
     test::LineFixture f(oneDevice(2, 115200, 0x10));
     QVERIFY(f.started);
-    QCOMPARE(admin::scanDevices(*f.session, f.dialogs, checked({1, 2, 3})), 1);
+    QCOMPARE(admin::scanDevices(f.context(), checked({1, 2, 3})), 1);
     QCOMPARE(f.dialogs.texts().last(),
              QStringLiteral("共检测到1个连接的设备，分别为：\r\n地址码为：2的设备\r\n"));
     QVERIFY(f.line->waitForFrames(3));
@@ -167,12 +167,12 @@ void DeviceIdentityTest::scanFindsTheDevicesThatAnswer()
 void DeviceIdentityTest::scanWithNothingChecked()
 {
     test::LineFixture f;
-    QCOMPARE(admin::scanDevices(*f.session, f.dialogs, {}), 0);
+    QCOMPARE(admin::scanDevices(f.context(), {}), 0);
     QCOMPARE(
         f.dialogs.texts().last(),
         QStringLiteral("你选择了“按地址队列”发送方式，但尚未编辑设备地址，或没有选择对象地址！"));
     test::LineFixture quiet(sim::LineOptions{});
-    QCOMPARE(admin::scanDevices(*quiet.session, quiet.dialogs, checked({4})), 0);
+    QCOMPARE(admin::scanDevices(quiet.context(), checked({4})), 0);
     QCOMPARE(quiet.dialogs.texts().last(), QStringLiteral("没有任何设备连接或通讯错误！"));
     QCOMPARE(quiet.dialogs.shown().last().icon, base::MessageIcon::Error);
 }
@@ -185,7 +185,7 @@ void DeviceIdentityTest::versionUnanswered()
     link::PortChoice ports(*f.session, f.paths);
     QVERIFY(f.started);
     f.dialogs.answer(true);
-    QCOMPARE(admin::readDeviceParameters(ports, f.dialogs), std::optional<quint8>(7));
+    QCOMPARE(admin::readDeviceParameters(f.context(), ports), std::optional<quint8>(7));
     const auto &shown = f.dialogs.shown().last();
     QCOMPARE(shown.text, QStringLiteral("读取设备版本信息错误，设备可能为早期版本！"));
     QCOMPARE(shown.icon, base::MessageIcon::None);
@@ -202,7 +202,7 @@ void DeviceIdentityTest::scanIgnoresAReplyNamingAnotherAddress()
     options.replyFaults.insert(3, {sim::ReplyFault::Kind::OtherAddress, 0x12});
     test::LineFixture f(options);
     QVERIFY(f.started);
-    QCOMPARE(admin::scanDevices(*f.session, f.dialogs, checked({2, 3})), 1);
+    QCOMPARE(admin::scanDevices(f.context(), checked({2, 3})), 1);
     QCOMPARE(f.dialogs.texts().last(),
              QStringLiteral("共检测到1个连接的设备，分别为：\r\n地址码为：2的设备\r\n"));
     // Device 3 did answer, with 04.

@@ -50,18 +50,18 @@ bool runOperation(const QString &name, test::LineFixture &f, const QString &addr
         link::AddressingChoice queue;
         queue.mode = link::AddressingMode::Queue;
         queue.rows = {{"1", {}, true}, {"2", {}, true}};
-        return admin::sendCaptionSwitch(session, f.dialogs, queue, 0);
+        return admin::sendCaptionSwitch(f.context(), queue, 0);
     } else if (name == "restart") {
-        return admin::restartDevice(session, f.dialogs, {});
+        return admin::restartDevice(f.context(), {});
     } else if (name == "status") {
         return settings::readStatusReport(session, f.dialogs, address).has_value();
     } else if (name == "scan") {
-        return admin::scanDevices(session, f.dialogs, {{address, {}, true}}) > 0;
+        return admin::scanDevices(f.context(), {{address, {}, true}}) > 0;
     } else if (name == "read parameters") {
         f.dialogs.answer(true);
         link::PortChoice ports(session, f.paths);
         ports.setListAttached(false); // as captionctl: the saved port stays
-        return admin::readDeviceParameters(ports, f.dialogs).has_value();
+        return admin::readDeviceParameters(f.context(), ports).has_value();
     }
     return publish::dispatchSend({session, f.dialogs, f.paths}, {}, fields).sent;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/operation_context.h"
 #include "link/serial_port_line.h"
 #include "link/serial_session.h"
 #include "scripted_dialogs.h"
@@ -20,6 +21,8 @@ struct LineFixture
     static sim::LineOptions defaultOptions();
     // Maps COMn to a path in savefiles/ports.txt.
     void mapPort(int number, const QString &path);
+    // What the console's operations work with here.
+    link::OperationContext context() { return {*session, dialogs, paths}; }
 
     QTemporaryDir folder;
     store::AppPaths paths;
