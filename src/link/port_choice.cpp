@@ -153,12 +153,12 @@ void PortChoice::selectBaud(int index, bool secondaryShown)
     (void)changeBaud(index, true);
 }
 
-int PortChoice::restoredPortIndex() const
+int PortChoice::restoredPortIndex()
 {
     return restoredIndex(m_paths, ChoiceFiles::Port, kLastPortIndex, 1);
 }
 
-int PortChoice::restoredBaudCode() const
+int PortChoice::restoredBaudCode()
 {
     return restoredIndex(m_paths, ChoiceFiles::Baud, kBaudCodeCount - 1, kDefaultBaudCode);
 }

@@ -37,8 +37,8 @@ public:
 
     // The saved list positions the console starts with; a missing file is created with the
     // default (COM1, 115200), one holding something else is left as it is.
-    int restoredPortIndex() const;
-    int restoredBaudCode() const;
+    int restoredPortIndex();
+    int restoredBaudCode();
     // The saved choice taken by the session without a word to the devices: the rate of the
     // last rate change, and the saved port (COM1 while the list is on "关闭").
     void takeSavedChoice();
