@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         checkOneFrame(
             publish::scrollTextWrites(target, text, flags & 1, (flags >> 1) & 1, flags & 4));
 
-    const int mode = 8 + ((flags >> 3) & 1);
+    const auto mode = publish::SendMode(8 + ((flags >> 3) & 1));
     const int lineSpacing = (flags >> 4) % 17;
     const publish::StaticTextCheck check = publish::checkStaticText(text, mode, lineSpacing);
     if (check.refusal.isEmpty()) {

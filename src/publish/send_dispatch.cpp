@@ -113,7 +113,7 @@ bool checkStatic(Send &s)
 // Static text is checked before the port is touched.
 bool checkText(Send &s)
 {
-    s.staticText = checkStaticText(s.f.composeText, modeNumber(s.f.mode), s.params.lineSpacing);
+    s.staticText = checkStaticText(s.f.composeText, s.f.mode, s.params.lineSpacing);
     return s.staticText.refusal.isEmpty() || refuse(s, s.staticText.refusal, base::emptyTitle());
 }
 
@@ -159,8 +159,7 @@ bool writePicture(Send &s)
 
 bool writeStaticText(Send &s)
 {
-    return writeAll(
-        s, staticTextWrites(s.target, s.staticText.wrapped, modeNumber(s.f.mode), s.params));
+    return writeAll(s, staticTextWrites(s.target, s.staticText.wrapped, s.f.mode, s.params));
 }
 
 // What a sent mode keeps of its text: remembered in the panel and written to its record.

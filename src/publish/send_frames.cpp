@@ -25,12 +25,14 @@ QList<QByteArray> autoCloseWrites(const AddressTarget &target, int seconds, bool
                         bigEndian16(quint16(seconds)) + bytesOf({quint8(scrolling ? 1 : 0)}));
 }
 
-QList<QByteArray> staticTextWrites(const AddressTarget &target, const QString &wrapped, int mode,
-                                   const StaticTextParams &params)
+QList<QByteArray> staticTextWrites(const AddressTarget &target, const QString &wrapped,
+                                   SendMode mode, const StaticTextParams &params)
 {
     const QByteArray codes = convert::gbCodeBytes(convert::encodeGbCodesWithBreaks(wrapped));
+    // 0 for the large built-in font, 1 for the small one.
+    const int font = modeNumber(mode) - modeNumber(SendMode::StaticLarge);
     const QByteArray parameters =
-        bytesOf({quint8(mode - 8), quint8(params.lineSpacing), quint8(params.horizontalOffset)}) +
+        bytesOf({quint8(font), quint8(params.lineSpacing), quint8(params.horizontalOffset)}) +
         bigEndian16(quint16(params.verticalPosition)) +
         bytesOf({quint8(params.background + 32 * params.brightness), quint8(codes.size())});
     QList<QByteArray> writes = buildCommand(Command::StaticText, target, parameters);

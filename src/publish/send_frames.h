@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/addressing.h"
+#include "publish/send_modes.h"
 
 #include <QByteArray>
 #include <QList>
@@ -27,7 +28,7 @@ struct StaticTextParams
 };
 // 0x23: the header and the code bytes of the wrapped text (line breaks as FF).
 QList<QByteArray> staticTextWrites(const link::AddressTarget &target, const QString &wrapped,
-                                   int mode, const StaticTextParams &params);
+                                   SendMode mode, const StaticTextParams &params);
 
 // 0x83 (in place, queue in a write of its own) or 0x85 (in front, one write).
 QList<QByteArray> storedMessageWrites(const link::AddressTarget &target, int sizeFlag, int slotByte,

@@ -169,19 +169,19 @@ QString SendPanel::composeText() const
 void SendPanel::setStartText(const QString &text)
 {
     m_remembered.clear();
-    m_remembered.insert(0, text);
+    m_remembered.insert(modeNumber(SendMode::ScrollLarge), text);
     if (m_mode == SendMode::ScrollLarge)
         m_compose->setPlainText(text);
 }
 
-void SendPanel::loadRememberedText(int mode)
+void SendPanel::loadRememberedText(SendMode mode)
 {
-    QString text = m_remembered.value(mode);
+    QString text = m_remembered.value(modeNumber(mode));
     if (text.isEmpty()) {
-        const QString recorded = store::readTextRecord(m_paths, textRecordOf(SendMode(mode)));
+        const QString recorded = store::readTextRecord(m_paths, textRecordOf(mode));
         if (!recorded.isEmpty()) {
             text = recorded;
-            m_remembered.insert(mode, text);
+            m_remembered.insert(modeNumber(mode), text);
         }
     }
     m_compose->setPlainText(text);
@@ -242,7 +242,7 @@ void SendPanel::applySendMode(int m)
     case SendMode::CustomFont:
     case SendMode::StaticLarge:
     case SendMode::StaticSmall:
-        loadRememberedText(m);
+        loadRememberedText(m_mode);
         break;
     case SendMode::ScrollLargeMessage:
     case SendMode::ScrollSmallMessage:

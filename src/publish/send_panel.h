@@ -78,7 +78,7 @@ private:
     void checkSeconds();
     void countdownTick();
     void showList(const QString &listText, const QStringList &lines);
-    void loadRememberedText(int mode);
+    void loadRememberedText(SendMode mode);
     void placeSendButtons();
 
     const link::OperationContext m_context;

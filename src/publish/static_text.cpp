@@ -23,14 +23,15 @@ struct FontGeometry
     int bytesPerDotRow;
 };
 
-FontGeometry geometryOf(int mode)
+FontGeometry geometryOf(SendMode mode)
 {
-    return mode == 8 ? FontGeometry{16, 48, 288, 6} : FontGeometry{24, 32, 128, 4};
+    return mode == SendMode::StaticLarge ? FontGeometry{16, 48, 288, 6}
+                                         : FontGeometry{24, 32, 128, 4};
 }
 
 } // namespace
 
-StaticTextCheck checkStaticText(const QString &text, int mode, int lineSpacing)
+StaticTextCheck checkStaticText(const QString &text, SendMode mode, int lineSpacing)
 {
     const FontGeometry font = geometryOf(mode);
     QString t = text;

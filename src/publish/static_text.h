@@ -1,5 +1,7 @@
 #pragma once
 
+#include "publish/send_modes.h"
+
 #include <QString>
 
 namespace caption::publish {
@@ -11,6 +13,6 @@ struct StaticTextCheck
     QString wrapped;
     QString refusal; // empty when accepted
 };
-StaticTextCheck checkStaticText(const QString &text, int mode, int lineSpacing);
+StaticTextCheck checkStaticText(const QString &text, SendMode mode, int lineSpacing);
 
 } // namespace caption::publish

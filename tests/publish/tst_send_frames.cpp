@@ -69,16 +69,21 @@ void SendFramesTest::storedCalls()
 
 void SendFramesTest::staticTextFrame()
 {
-    QCOMPARE(staticTextWrites(AddressTarget::broadcast(), "AB", 8, StaticTextParams{}),
+    QCOMPARE(staticTextWrites(AddressTarget::broadcast(), "AB", SendMode::StaticLarge,
+                              StaticTextParams{}),
              (QList<QByteArray>{hex("5A5BFF230000050300963004"), hex("A3C1A3C2")}));
     StaticTextParams darkest;
     darkest.background = 0;
     darkest.brightness = 3;
-    QCOMPARE(quint8(staticTextWrites(AddressTarget::broadcast(), "A", 9, darkest).first().at(10)),
-             quint8(0x60));
+    QCOMPARE(
+        quint8(staticTextWrites(AddressTarget::broadcast(), "A", SendMode::StaticSmall, darkest)
+                   .first()
+                   .at(10)),
+        quint8(0x60));
     // Line breaks travel as FF.
-    QCOMPARE(staticTextWrites(AddressTarget::broadcast(), "A\r\nB", 9, {}).last(),
-             hex("A3C1FFA3C2"));
+    QCOMPARE(
+        staticTextWrites(AddressTarget::broadcast(), "A\r\nB", SendMode::StaticSmall, {}).last(),
+        hex("A3C1FFA3C2"));
 }
 
 void SendFramesTest::staticTextCheck_data()
@@ -122,7 +127,7 @@ void SendFramesTest::staticTextCheck()
     QFETCH(int, spacing);
     QFETCH(QString, wrapped);
     QFETCH(QString, refusal);
-    const StaticTextCheck check = checkStaticText(text, mode, spacing);
+    const StaticTextCheck check = checkStaticText(text, SendMode(mode), spacing);
     QCOMPARE(check.refusal, refusal);
     QCOMPARE(check.wrapped, wrapped);
 }
