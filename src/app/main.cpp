@@ -33,7 +33,7 @@ int main(int argc, char *argv[])
     link::TargetLine line;
     link::SerialSession session(line, dialogs, paths);
 
-    app::MainWindow window(session, dialogs, paths);
+    app::MainWindow window({session, dialogs, paths});
     dialogs.setParent(&window);
     window.startUp();
     return QApplication::exec();

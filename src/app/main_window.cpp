@@ -86,13 +86,14 @@ constexpr int panelHeight(PanelId panel)
 
 } // namespace
 
-MainWindow::MainWindow(link::SerialSession &session, base::Dialogs &dialogs, store::AppPaths paths,
-                       QWidget *parent)
+MainWindow::MainWindow(const link::OperationContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_session(session), m_dialogs(dialogs),
-      m_paths(std::move(paths)), m_context{session, dialogs, m_paths},
-      m_portChoice(new link::PortChoice(session, m_paths, this)), m_addressBook(m_paths, dialogs)
+      m_session(context.session), m_dialogs(context.dialogs),
+      m_paths(context.paths), m_context{m_session, m_dialogs, m_paths, context.dryRun,
+                                        context.canPickFiles},
+      m_portChoice(new link::PortChoice(m_session, m_paths, this)),
+      m_addressBook(m_paths, m_dialogs)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(caption());

@@ -58,8 +58,8 @@ class MainWindow : public QWidget
     Q_OBJECT
 
 public:
-    MainWindow(link::SerialSession &session, base::Dialogs &dialogs, store::AppPaths paths,
-               QWidget *parent = nullptr);
+    // The window keeps its own copy of the program folder; its panels work on that copy.
+    explicit MainWindow(const link::OperationContext &context, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     static const QString &caption();

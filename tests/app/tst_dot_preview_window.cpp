@@ -92,7 +92,7 @@ void DotPreviewWindowTest::followsTheMessageText()
 {
     test::LineFixture f;
     QVERIFY(f.started);
-    app::MainWindow window(*f.session, f.dialogs, f.paths);
+    app::MainWindow window(f.context());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::mouseClick(window.findChild<QPushButton *>("Command15"), Qt::LeftButton);
@@ -134,7 +134,7 @@ void DotPreviewWindowTest::staticPictureAsStored()
 {
     test::LineFixture f;
     QVERIFY(f.started);
-    app::MainWindow window(*f.session, f.dialogs, f.paths);
+    app::MainWindow window(f.context());
     publish::DotPreviewWindow *preview = openPreview(window, "Command_StaticPictures");
     QVERIFY(preview);
     // 100 × 40 is stretched to 112 × 40 within the panel's limits.
@@ -185,7 +185,7 @@ void DotPreviewWindowTest::messagePictureAsStored()
     QFETCH(QSize, picture);
     test::LineFixture f;
     QVERIFY(f.started);
-    app::MainWindow window(*f.session, f.dialogs, f.paths);
+    app::MainWindow window(f.context());
     publish::DotPreviewWindow *preview = openPreview(window, "Command15");
     QVERIFY(preview);
     auto *sizes = window.findChild<QComboBox *>("Combo10_0");
@@ -220,7 +220,7 @@ void DotPreviewWindowTest::refusedPictureAndWhatToDo()
 {
     test::LineFixture f;
     QVERIFY(f.started);
-    app::MainWindow window(*f.session, f.dialogs, f.paths);
+    app::MainWindow window(f.context());
     window.setSendMode(7);
     publish::DotPreviewWindow *preview = openPreview(window, "Command_StaticPictures");
     QVERIFY(preview);

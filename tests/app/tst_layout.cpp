@@ -198,7 +198,7 @@ void LayoutTest::mainWindow()
     QFETCH(int, mode);
     QFETCH(bool, expanded);
     test::LineFixture line;
-    app::MainWindow window(*line.session, line.dialogs, line.paths);
+    app::MainWindow window(line.context());
     window.startUp();
     window.setSendMode(mode);
     window.showPanel(app::PanelId(panel));
@@ -215,7 +215,7 @@ void LayoutTest::mainWindow()
 void LayoutTest::secondaryWindowFaces()
 {
     test::LineFixture line;
-    app::MainWindow window(*line.session, line.dialogs, line.paths);
+    app::MainWindow window(line.context());
     app::SecondaryWindow *secondary = window.secondaryWindow();
     secondary->showWelcome();
     QStringList faults = layoutFaults(secondary);
@@ -230,7 +230,7 @@ void LayoutTest::progressDialog()
 {
     test::LineFixture line;
     QVERIFY(line.started);
-    app::MainWindow window(*line.session, line.dialogs, line.paths);
+    app::MainWindow window(line.context());
     window.startUp();
     // 2000 bytes at 9600 baud: about two seconds of line time, so the dialog shows.
     line.session->setSettings(link::SerialSession::settingsFor(9600));

@@ -40,9 +40,10 @@ struct Console
     explicit Console(sim::LineOptions options = test::LineFixture::defaultOptions(),
                      const QString &helpFolder = QString())
         : line(std::move(options)),
-          window(*line.session, line.dialogs,
-                 helpFolder.isEmpty() ? line.paths
-                                      : store::AppPaths(line.paths.programFolder(), helpFolder))
+          window(link::OperationContext{
+              *line.session, line.dialogs,
+              helpFolder.isEmpty() ? line.paths
+                                   : store::AppPaths(line.paths.programFolder(), helpFolder)})
     {
     }
     QString file(const QString &name) const

@@ -34,7 +34,7 @@ struct NetworkConsole
     {
         paths.ensureSaveFolder();
         mapCom1(target);
-        window = std::make_unique<app::MainWindow>(session, dialogs, paths);
+        window = std::make_unique<app::MainWindow>(link::OperationContext{session, dialogs, paths});
     }
     void mapCom1(const QString &target)
     {

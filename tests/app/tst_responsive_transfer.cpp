@@ -29,7 +29,7 @@ void ResponsiveTransferTest::windowRunsWhileAPictureLeaves()
     options.devices.append(sim::DeviceConfig{1, 57600, 0x12});
     test::LineFixture line(options);
     QVERIFY(line.started);
-    app::MainWindow window(*line.session, line.dialogs, line.paths);
+    app::MainWindow window(line.context());
     window.startUp();
     window.showPanel(app::PanelId::StaticPictures);
     line.session->setSettings(link::SerialSession::settingsFor(57600));

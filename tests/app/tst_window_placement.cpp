@@ -32,7 +32,7 @@ void WindowPlacementTest::secondaryWindowOnScreen()
     QFETCH(QPoint, mainAt);
     QFETCH(bool, centred);
     test::LineFixture line;
-    app::MainWindow window(*line.session, line.dialogs, line.paths);
+    app::MainWindow window(line.context());
     window.startUp();
     window.move(mainAt);
     const QRect screen = window.screen()->availableGeometry();

@@ -26,7 +26,7 @@ namespace {
 
 struct Console
 {
-    Console() : window(*line.session, line.dialogs, line.paths) {}
+    Console() : window(line.context()) {}
 
     template <typename T> T *child(const QString &name)
     {
@@ -129,7 +129,7 @@ void WireLogWindowTest::keepsTheLogWhenTicked()
     // The choice holds for the next run.
     Console again;
     QVERIFY(store::writeText(again.line.paths.saveFile("wirelog.txt"), "1"));
-    app::MainWindow next(*again.line.session, again.line.dialogs, again.line.paths);
+    app::MainWindow next(again.line.context());
     QVERIFY(next.wireLogWindow()->findChild<QCheckBox *>("WireLogKeep")->isChecked());
 }
 

@@ -200,7 +200,7 @@ void CaptionctlTest::scrollBecomesTheConsolesText()
     QCOMPARE(run.exit, 0);
     QCOMPARE(store::readTextRecord(f.paths, "Fszk_Gdd"), QStringLiteral("今晚八点\r\n新闻联播"));
     QVERIFY(f.line->waitForFrames(1));
-    app::MainWindow window(*f.session, f.dialogs, f.paths);
+    app::MainWindow window(f.context());
     window.startUp();
     QCOMPARE(window.composeText(), QStringLiteral("今晚八点\r\n新闻联播"));
     // And --port COM1 goes the same way.
@@ -373,7 +373,7 @@ void CaptionctlTest::typedValueToTheWire()
     };
 
     {
-        app::MainWindow window(*f.session, f.dialogs, f.paths);
+        app::MainWindow window(f.context());
         window.startUp();
         const auto child = [&](const char *name) { return window.findChild<QWidget *>(name); };
         window.findChild<widgets::PopupList *>("Combo8")->choose(8);
