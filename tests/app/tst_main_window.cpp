@@ -6,6 +6,7 @@
 #include "line_fixture.h"
 #include "link/port_choice.h"
 #include "marker_frame.h"
+#include "store/slot_records.h"
 #include "store/text_files.h"
 #include "typing.h"
 #include "widgets/popup_list.h"
@@ -92,6 +93,7 @@ private slots:
     void helpViewer();
     void statusReportItem();
     void storedShortcutListedAtOnce();
+    void sentTextIsRecorded();
     void noDialogAfterStartUp();
     void portWithoutHardware();
     void chineseFontPreselected();
@@ -632,6 +634,26 @@ void MainWindowTest::statusReportItem()
     QVERIFY(viewer->findChild<QPlainTextEdit *>("RichTextBox1")
                 ->toPlainText()
                 .startsWith(QStringLiteral("          以下是地址码为 1 的字幕信息")));
+}
+
+// The panels work with the window's own context: what it sends, it records.
+void MainWindowTest::sentTextIsRecorded()
+{
+    Console c;
+    QVERIFY(c.line.started);
+    c.window.startUp();
+    auto *compose = c.child<QPlainTextEdit>("RichTextBox1");
+    QTest::mouseClick(compose->viewport(), Qt::LeftButton);
+    QTest::keyClick(compose, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(compose, "AB");
+    c.line.line->clearFrames();
+    auto *send = c.child<QPushButton>("SendButton0");
+    QTest::mouseClick(send, Qt::LeftButton, {}, send->rect().center());
+    QVERIFY(c.line.line->waitForFrames(1));
+    QCOMPARE(c.line.line->frames().first().bytes, hex("5A5BFF220000"
+                                                      "000004"
+                                                      "A3C1A3C2"));
+    QTRY_COMPARE(store::readTextRecord(c.line.paths, "Fszk_Gdd"), QStringLiteral("AB"));
 }
 
 void MainWindowTest::storedShortcutListedAtOnce()
