@@ -2,6 +2,7 @@
 
 #include "base/dialogs.h"
 #include "link/port_errors.h"
+#include "link/port_map.h"
 #include "link/port_target.h"
 #include "link/serial_line.h"
 

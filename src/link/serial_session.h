@@ -1,6 +1,5 @@
 #pragma once
 
-#include "link/port_map.h"
 #include "store/app_paths.h"
 
 #include <QList>

@@ -62,8 +62,7 @@ QLabel *label(QWidget *parent, const QString &text, const QRect &geometry)
 } // namespace
 
 SendPanel::SendPanel(const link::OperationContext &context, QWidget *parent)
-    : QGroupBox(parent), m_context(context), m_session(context.session), m_dialogs(context.dialogs),
-      m_paths(context.paths), m_compose(new QPlainTextEdit(this)),
+    : QGroupBox(parent), m_context(context), m_compose(new QPlainTextEdit(this)),
       m_modeButton(new QPushButton(QStringLiteral("发送模式选择"), this)),
       m_modeList(new widgets::PopupList(QStringLiteral("Combo8"), sendModeNames(), this)),
       m_seconds(new QLineEdit(QStringLiteral("0"), this)),
@@ -178,7 +177,7 @@ void SendPanel::loadRememberedText(SendMode mode)
 {
     QString text = m_remembered.value(modeNumber(mode));
     if (text.isEmpty()) {
-        const QString recorded = store::readTextRecord(m_paths, textRecordOf(mode));
+        const QString recorded = store::readTextRecord(m_context.paths, textRecordOf(mode));
         if (!recorded.isEmpty()) {
             text = recorded;
             m_remembered.insert(modeNumber(mode), text);
@@ -203,7 +202,7 @@ void SendPanel::showRecordedList(SendMode listingMode, const QString &listText,
 void SendPanel::applySendMode(int m)
 {
     // Loading a list opens the port: not while another operation holds it.
-    if (m < 0 || m >= kSendModeCount || m_session.isBusy())
+    if (m < 0 || m >= kSendModeCount || m_context.session.isBusy())
         return;
     m_mode = SendMode(m);
     m_modeList->setCurrentIndex(m);
@@ -250,23 +249,24 @@ void SendPanel::applySendMode(int m)
         const link::AddressingChoice addressing =
             m_addressing ? m_addressing() : link::AddressingChoice{};
         if (link::checkAddressField(addressing.addressField).value == 255) {
-            m_dialogs.showMessage(QStringLiteral("这个操作只能制定特定设备"), base::emptyTitle(),
-                                  base::MessageIcon::Error);
+            m_context.dialogs.showMessage(QStringLiteral("这个操作只能制定特定设备"),
+                                          base::emptyTitle(), base::MessageIcon::Error);
             break;
         }
-        m_session.runOnOpenPort([&] {
+        m_context.session.runOnOpenPort([&] {
             const store::SlotRecordFile &kind =
                 m_mode == SendMode::ScrollLargeMessage   ? store::kLargeMessages
                 : m_mode == SendMode::ScrollSmallMessage ? store::kSmallMessages
                                                          : store::kShortcuts;
-            const store::SlotList records = store::loadSlotList(m_paths, kind);
+            const store::SlotList records = store::loadSlotList(m_context.paths, kind);
             showList(records.listText, records.lines);
             return int(link::PortError::None);
         });
         break;
     }
     case SendMode::StoredPicture: {
-        const store::SlotList pictures = store::loadSlotList(m_paths, store::kStaticPictures);
+        const store::SlotList pictures =
+            store::loadSlotList(m_context.paths, store::kStaticPictures);
         showList(pictures.listText, pictures.lines);
         break;
     }
@@ -278,8 +278,8 @@ void SendPanel::applySendMode(int m)
 
     setTitle(QStringLiteral("当前发送模式 >> ") + sendModeNames().at(m));
     if (staticFields)
-        setStaticSettings(
-            loadStaticSettings(m_paths, m_mode, staticSettings(), m_style->font()->count()));
+        setStaticSettings(loadStaticSettings(m_context.paths, m_mode, staticSettings(),
+                                             m_style->font()->count()));
     placeSendButtons();
     widgets::setReadingTabOrder(this);
 }
@@ -309,7 +309,7 @@ void SendPanel::setStaticSettings(const StaticSettings &s)
 
 void SendPanel::dispatchSend(int button)
 {
-    link::OperationGuard guard(m_session);
+    link::OperationGuard guard(m_context.session);
     if (!guard.acquired())
         return;
     SendFields fields;
@@ -339,7 +339,7 @@ void SendPanel::dispatchSend(int button)
     if (result.rememberedText)
         m_remembered.insert(modeNumber(m_mode), *result.rememberedText);
     if (result.saveStaticSettings)
-        (void)saveStaticSettings(m_paths, m_mode, staticSettings());
+        (void)saveStaticSettings(m_context.paths, m_mode, staticSettings());
     if (result.countdownSeconds >= 1) {
         QPalette red = m_seconds->palette();
         red.setColor(QPalette::Base, kCountdownBackground);
@@ -348,7 +348,8 @@ void SendPanel::dispatchSend(int button)
         m_timer->start();
     }
     if (result.recordFailed)
-        base::warnNotRecorded(m_dialogs, store::recordPath(m_paths, textRecordOf(fields.mode)));
+        base::warnNotRecorded(m_context.dialogs,
+                              store::recordPath(m_context.paths, textRecordOf(fields.mode)));
 }
 
 void SendPanel::countdownTick()
@@ -363,7 +364,7 @@ void SendPanel::countdownTick()
 void SendPanel::checkSeconds()
 {
     if (const std::optional<QString> message = checkSecondsField(m_seconds->text())) {
-        m_dialogs.showMessage(*message, kErrorTitle, base::MessageIcon::Error);
+        m_context.dialogs.showMessage(*message, kErrorTitle, base::MessageIcon::Error);
         m_seconds->setText(QStringLiteral("0"));
     }
 }

@@ -82,9 +82,6 @@ private:
     void placeSendButtons();
 
     const link::OperationContext m_context;
-    link::SerialSession &m_session;
-    base::Dialogs &m_dialogs;
-    const store::AppPaths &m_paths;
     std::function<link::AddressingChoice()> m_addressing;
     SendMode m_mode = SendMode::ScrollLarge;
     QHash<int, QString> m_remembered;

@@ -7,6 +7,7 @@
 #include "publish/dot_preview.h"
 #include "publish/static_picture.h"
 #include "publish/static_style_fields.h"
+#include "widgets/named_list.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,15 +32,6 @@ QStringList locationItems()
     return items;
 }
 
-QComboBox *list(const QString &name, const QStringList &items, int current)
-{
-    auto *box = new QComboBox;
-    box->setObjectName(name);
-    box->addItems(items);
-    box->setCurrentIndex(current);
-    return box;
-}
-
 const StaticStyleNames kStyleNames{QStringLiteral("StaticFont"),
                                    QStringLiteral("StaticBrightness"),
                                    QStringLiteral("StaticBold"),
@@ -57,11 +49,10 @@ const StaticStyleNames kStyleNames{QStringLiteral("StaticFont"),
 
 StaticPicturePanel::StaticPicturePanel(const link::OperationContext &context, QWidget *parent)
     : QGroupBox(QStringLiteral("编辑静止图文台标"), parent), m_context(context),
-      m_session(context.session), m_dialogs(context.dialogs), m_paths(context.paths),
       m_entry(new QPlainTextEdit),
       m_style(new StaticStyleFields(kStyleNames, base::DotSizeField::StaticPanel,
                                     base::PositionField::StaticPanel, context.dialogs, this)),
-      m_location(list(QStringLiteral("StaticLocation"), locationItems(), 1)),
+      m_location(widgets::namedList(QStringLiteral("StaticLocation"), locationItems(), 1)),
       m_startUp(new QCheckBox), m_save(new QCheckBox(QStringLiteral("保存")))
 {
     setObjectName(QStringLiteral("Panel2"));
@@ -155,8 +146,8 @@ std::optional<int> StaticPicturePanel::dotSize()
 {
     const base::FieldCheck check = m_style->checkedDotSize();
     if (check.refused())
-        m_dialogs.showMessage(check.message, base::FieldMessages::ErrorTitle,
-                              base::MessageIcon::Error);
+        m_context.dialogs.showMessage(check.message, base::FieldMessages::ErrorTitle,
+                                      base::MessageIcon::Error);
     return check.value;
 }
 
@@ -164,8 +155,8 @@ std::optional<PictureDownload> StaticPicturePanel::download()
 {
     const base::FieldCheck position = m_style->checkedPosition();
     if (position.refused()) {
-        m_dialogs.showMessage(position.message, base::FieldMessages::ErrorTitle,
-                              base::MessageIcon::Error);
+        m_context.dialogs.showMessage(position.message, base::FieldMessages::ErrorTitle,
+                                      base::MessageIcon::Error);
         return std::nullopt;
     }
     PictureDownload d;
@@ -180,7 +171,7 @@ std::optional<PictureDownload> StaticPicturePanel::download()
 
 void StaticPicturePanel::downloadText()
 {
-    link::OperationGuard guard(m_session);
+    link::OperationGuard guard(m_context.session);
     if (!guard.acquired())
         return;
     const std::optional<PictureDownload> fields = download();
@@ -216,7 +207,7 @@ DotPreview StaticPicturePanel::preview() const
 
 void StaticPicturePanel::downloadPicture()
 {
-    link::OperationGuard guard(m_session);
+    link::OperationGuard guard(m_context.session);
     if (!guard.acquired())
         return;
     const std::optional<PictureDownload> fields = download();
@@ -231,12 +222,13 @@ void StaticPicturePanel::warnIfNotRecorded(const std::optional<store::SlotList> 
         return;
     emit recorded(*list);
     if (!list->saved)
-        base::warnNotRecorded(m_dialogs, store::recordPath(m_paths, store::kStaticPictures.name));
+        base::warnNotRecorded(m_context.dialogs,
+                              store::recordPath(m_context.paths, store::kStaticPictures.name));
 }
 
 void StaticPicturePanel::changeParams()
 {
-    link::OperationGuard guard(m_session);
+    link::OperationGuard guard(m_context.session);
     if (!guard.acquired())
         return;
     if (const std::optional<PictureDownload> fields = download())

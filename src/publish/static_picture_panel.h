@@ -64,9 +64,6 @@ private:
     link::AddressingChoice addressing() const;
 
     const link::OperationContext m_context;
-    link::SerialSession &m_session;
-    base::Dialogs &m_dialogs;
-    const store::AppPaths &m_paths;
     std::function<link::AddressingChoice()> m_addressing;
 
     QPlainTextEdit *m_entry;

@@ -4,6 +4,7 @@
 #include "convert/selector_lists.h"
 #include "widgets/field_checks.h"
 #include "widgets/font_list.h"
+#include "widgets/named_list.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,16 +14,9 @@
 
 namespace caption::publish {
 
-namespace {
+using widgets::namedList;
 
-QComboBox *list(const QString &name, const QStringList &items, int current)
-{
-    auto *box = new QComboBox;
-    box->setObjectName(name);
-    box->addItems(items);
-    box->setCurrentIndex(current);
-    return box;
-}
+namespace {
 
 template <typename Control> Control *named(Control *control, const QString &name)
 {
@@ -37,21 +31,23 @@ StaticStyleFields::StaticStyleFields(const StaticStyleNames &names, base::DotSiz
                                      base::PositionField positionField, base::Dialogs &dialogs,
                                      QObject *parent)
     : QObject(parent), m_dotSizeField(dotSizeField), m_positionField(positionField),
-      m_font(list(names.font, {}, -1)),
-      m_brightness(list(names.brightness, convert::brightnessItems(), convert::kDefaultBrightness)),
+      m_font(namedList(names.font, {}, -1)),
+      m_brightness(
+          namedList(names.brightness, convert::brightnessItems(), convert::kDefaultBrightness)),
       m_bold(named(new QCheckBox(QStringLiteral("粗体")), names.bold)),
       m_horizontal(named(new QRadioButton(QStringLiteral("文字横排")), names.horizontal)),
       m_vertical(named(new QRadioButton(QStringLiteral("文字纵排")), names.vertical)),
       m_dotSize(named(new QLineEdit(QStringLiteral("32")), names.dotSize)),
       m_lineSpacing(
-          list(names.lineSpacing, convert::lineSpacingItems(), convert::kDefaultLineSpacing)),
-      m_horizontalOffset(list(names.horizontalOffset, convert::horizontalOffsetItems(),
-                              convert::kDefaultHorizontalOffset)),
+          namedList(names.lineSpacing, convert::lineSpacingItems(), convert::kDefaultLineSpacing)),
+      m_horizontalOffset(namedList(names.horizontalOffset, convert::horizontalOffsetItems(),
+                                   convert::kDefaultHorizontalOffset)),
       m_verticalPosition(named(new QLineEdit(QStringLiteral("150")), names.verticalPosition)),
       m_verticalShift(
-          list(names.verticalShift, convert::verticalShiftItems(), convert::kShiftOrigin)),
-      m_extraHeight(list(names.extraHeight, convert::extraHeightItems(), 0)),
-      m_background(list(names.background, convert::backgroundItems(), convert::kDefaultBackground))
+          namedList(names.verticalShift, convert::verticalShiftItems(), convert::kShiftOrigin)),
+      m_extraHeight(namedList(names.extraHeight, convert::extraHeightItems(), 0)),
+      m_background(
+          namedList(names.background, convert::backgroundItems(), convert::kDefaultBackground))
 {
     m_horizontal->setChecked(true);
     connect(m_horizontal, &QRadioButton::clicked, this, [this] { chooseLayout(false); });
