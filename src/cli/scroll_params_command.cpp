@@ -116,7 +116,7 @@ int runScrollParams(const CommandContext &c)
         return notSentStatus(c);
     if (saved)
         return Exit::Sent;
-    c.dialogs.showMessage(notRecordedMessage(paths.saveFile(QStringLiteral("GDCS.txt"))), {},
+    c.dialogs.showMessage(notRecordedMessage(settings::scrollParamsFile(paths)), {},
                           base::MessageIcon::Error);
     return Exit::NotRecorded;
 }

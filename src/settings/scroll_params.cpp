@@ -125,11 +125,16 @@ std::optional<ScrollParams> parseGdcs(const QString &text, const ScrollParams &c
     return params;
 }
 
+QString scrollParamsFile(const store::AppPaths &paths)
+{
+    return paths.saveFile(kGdcsFile);
+}
+
 ScrollParams loadScrollParams(const store::AppPaths &paths, const ScrollParams &current)
 {
     ScrollParams defaults = current;
     defaults.lists = ScrollParams{}.lists;
-    const std::optional<QStringList> lines = store::readLines(paths.saveFile(kGdcsFile));
+    const std::optional<QStringList> lines = store::readLines(scrollParamsFile(paths));
     if (!lines)
         return defaults;
     return parseGdcs(lines->join(QString()), current).value_or(defaults);
@@ -185,7 +190,7 @@ bool applyScrollParams(const OperationContext &context, const AddressingChoice &
     return session.runOnOpenPort([&] {
         // Saved once the port is open, whether or not the frames then go out.
         const bool written =
-            !params.save || store::writeText(paths.saveFile(kGdcsFile), gdcsText(params));
+            !params.save || store::writeText(scrollParamsFile(paths), gdcsText(params));
         if (saved)
             *saved = written;
         const QList<QByteArray> writes = scrollParamsWrites(*target, params);

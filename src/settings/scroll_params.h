@@ -62,6 +62,9 @@ QList<QByteArray> scrollParamsWrites(const link::AddressTarget &target, const Sc
 std::optional<QString> checkVerticalPosition(const QString &text);
 std::optional<QString> checkCycleInterval(const QString &text);
 
+// Where "保存" keeps the parameters: savefiles/GDCS.txt.
+QString scrollParamsFile(const store::AppPaths &paths);
+
 // "设置参数": validates, resolves the addressing, saves GDCS.txt when asked, sends. *saved
 // (when given) tells whether GDCS.txt was written as asked.
 bool applyScrollParams(const link::OperationContext &context,

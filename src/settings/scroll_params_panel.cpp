@@ -1,6 +1,7 @@
 #include "settings/scroll_params_panel.h"
 
 #include "base/dialogs.h"
+#include "base/not_recorded.h"
 #include "base/twips.h"
 #include "link/serial_session.h"
 
@@ -127,9 +128,12 @@ void ScrollParamsPanel::applyScrollParams()
     if (!guard.acquired())
         return;
     const ScrollParams p = params();
-    if (!settings::applyScrollParams(m_context,
-                                     m_addressing ? m_addressing() : link::AddressingChoice{}, p))
+    bool saved = true;
+    if (!settings::applyScrollParams(
+            m_context, m_addressing ? m_addressing() : link::AddressingChoice{}, p, &saved))
         return;
+    if (!saved)
+        base::warnNotRecorded(m_context.dialogs, scrollParamsFile(m_context.paths));
     if (p.lists[Brightness] == kYellowCharacters)
         m_lists[Background]->setCurrentIndex(13);
 }

@@ -1,9 +1,11 @@
 #include "hex.h"
 #include "line_fixture.h"
+#include "marker_frame.h"
 #include "publish/picture_message_panel.h"
 #include "publish/send_panel.h"
 #include "publish/shortcut_panel.h"
 #include "publish/static_picture_panel.h"
+#include "settings/scroll_params_panel.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -63,6 +65,8 @@ private slots:
     void shortcut();
     void staticPage_data() { blockedOrNot(); }
     void staticPage();
+    void scrollParams_data() { blockedOrNot(); }
+    void scrollParams();
 };
 
 void UnrecordedWarningTest::scrollingText()
@@ -130,6 +134,22 @@ void UnrecordedWarningTest::staticPage()
     QTest::mouseClick(panel.findChild<QPushButton *>("StaticDownloadText"), Qt::LeftButton);
     QTRY_VERIFY(!f.line->deviceState(0).pictures[2].dots.isEmpty());
     checkAfterSend(f, blocked, {"下载完毕！"}, "JzPic.TXT");
+}
+
+void UnrecordedWarningTest::scrollParams()
+{
+    QFETCH(bool, blocked);
+    test::LineFixture f;
+    QVERIFY(f.started);
+    if (blocked)
+        blockRecord(f, "GDCS.txt");
+    settings::ScrollParamsPanel panel(f.context());
+    panel.show();
+    auto *apply = panel.findChild<QPushButton *>("Command45");
+    QTest::mouseClick(apply, Qt::LeftButton, {}, apply->rect().center());
+    const QList<QByteArray> frames = test::framesThroughMarker(f);
+    QVERIFY(frames.first().startsWith(hex("5A5BFF20")));
+    checkAfterSend(f, blocked, {}, "GDCS.txt");
 }
 
 QTEST_MAIN(UnrecordedWarningTest)
