@@ -26,7 +26,7 @@ deps:
 	scripts/install-deps
 
 configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_OPTIONS)
+	cmake --preset release -B $(BUILD) $(CMAKE_OPTIONS)
 
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
@@ -35,7 +35,7 @@ build: configure
 # programs, not the tests and benchmarks.
 run: deps
 	scripts/run-console --check-display
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_OPTIONS)
+	cmake --preset release -B $(BUILD) $(CMAKE_OPTIONS)
 	cmake --build $(BUILD) -j$(JOBS) --target $(PROGRAMS)
 	scripts/run-console $(BUILD)
 
@@ -47,7 +47,7 @@ test: build
 
 # The same suite with address and undefined-behaviour sanitizers.
 sanitize: deps
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCONSOLE_SANITIZE=ON $(CMAKE_OPTIONS)
+	cmake --preset sanitize -B $(SANITIZE_BUILD) $(CMAKE_OPTIONS)
 	cmake --build $(SANITIZE_BUILD) -j$(JOBS)
 	cd $(SANITIZE_BUILD) && \
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
@@ -55,8 +55,7 @@ sanitize: deps
 	  $(CTEST)
 
 fuzz: deps
-	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-	  -DCONSOLE_FUZZ=ON
+	cmake --preset fuzz -B $(FUZZ_BUILD)
 	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target $(FUZZ_TARGETS)
 	scripts/run-fuzz $(FUZZ_BUILD) $(RUNS) $(FUZZ_TARGETS)
 
