@@ -12,6 +12,16 @@ constexpr quint32 kDarkThreshold = 0xCFFFFF;
 // The font Canvas::drawText draws in; an unknown family falls back to the default one.
 QFont canvasFont(const QString &family, int em, bool bold);
 
+// A font as text is drawn into em-high bands: where the baseline goes below a band's top.
+// The box that full-height characters (国, 田, 回) fill as the font draws them is centred in
+// the band, so they lie wholly inside it whatever the font's ascent says.
+struct BandFont
+{
+    QFont font;
+    int baseline = 0;
+};
+BandFont bandFont(const QString &family, int em, bool bold);
+
 // A white picture on which text is drawn and pictures are placed, read back pixel by pixel.
 class Canvas
 {
@@ -34,9 +44,9 @@ public:
     // Another canvas placed at the top-left corner.
     void paste(const Canvas &other);
 
-    // Black text, top-left corner at (x, y), without anti-aliasing. Each CR LF starts a
-    // new line at x one line height lower. An unknown family falls back to the default one.
-    void drawText(const QString &text, int x, int y, const QString &family, int em, bool bold);
+    // Black text without anti-aliasing, each line in an em-high band whose top-left corner
+    // is (x, y) (see BandFont). Each CR LF starts a new line at x one line height lower.
+    void drawText(const QString &text, int x, int y, const BandFont &font);
 
 private:
     QImage m_image;

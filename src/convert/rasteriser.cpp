@@ -72,10 +72,10 @@ Canvas renderTextBlock(const QStringList &lines, const BlockStyle &style)
     const QStringList drawn = lines.isEmpty() ? QStringList{QString()} : lines;
     const int n = int(drawn.size());
     Canvas canvas(canvasWidth(drawn, style), blockHeight(n, style));
+    const BandFont font = bandFont(style.fontName, style.em, style.bold);
     for (int i = 0; i < n; ++i) {
         canvas.drawText(drawn.at(i) + kSixSpaces, 0,
-                        (style.em + style.lineSpacing) * i + style.verticalShift, style.fontName,
-                        style.em, style.bold);
+                        (style.em + style.lineSpacing) * i + style.verticalShift, font);
     }
     trimRight(canvas, 16);
     return canvas;
@@ -92,7 +92,7 @@ MessageStrip renderMessageStrip(const QString &text, const StripStyle &style)
     // Several lines share one cell; a tiny cell with a negative zoom still draws at 1 dot.
     const int em = std::max(style.cell / n + style.zoom, 1);
     Canvas canvas(int(longestLine(lines)) * style.cell, style.cell);
-    canvas.drawText(drawn, 0, style.verticalShift, style.fontName, em, style.bold);
+    canvas.drawText(drawn, 0, style.verticalShift, bandFont(style.fontName, em, style.bold));
     trimRight(canvas, style.cell);
     return {canvas, boxText};
 }

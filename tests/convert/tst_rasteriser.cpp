@@ -45,6 +45,17 @@ int firstInkRow(const Canvas &canvas, int fromY = 0)
     return -1;
 }
 
+// The rows from the first to the last with a dot: {first, last}, or {-1, -1}.
+QPair<int, int> inkRowSpan(const Canvas &canvas)
+{
+    int last = -1;
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x)
+            if (canvas.isDot(x, y))
+                last = y;
+    return {firstInkRow(canvas), last};
+}
+
 // Columns from the first to the last with a dot.
 int inkWidth(const Canvas &canvas)
 {
@@ -83,6 +94,8 @@ private slots:
     void blockLinePlacement_data();
     void blockLinePlacement();
     void stripZoom();
+    void glyphsFitTheirCell_data();
+    void glyphsFitTheirCell();
     void verticalLayout_data();
     void verticalLayout();
     void verticalEntryRoundTrip();
@@ -262,9 +275,10 @@ void RasteriserTest::blockLinePlacement()
     BlockStyle style;
     style.fontName = kFont;
     style.lineSpacing = spacing;
-    style.extraHeight = 40; // room below for a shift downwards
+    style.extraHeight = 40;  // room below for the shifts downwards
+    style.verticalShift = 8; // and above for those upwards
     const Canvas unshifted = renderTextBlock({QStringLiteral("字"), QStringLiteral("字")}, style);
-    style.verticalShift = shift;
+    style.verticalShift = 8 + shift;
     const Canvas canvas = renderTextBlock({QStringLiteral("字"), QStringLiteral("字")}, style);
     const int first = firstInkRow(canvas);
     QVERIFY(first >= 0);
@@ -290,9 +304,79 @@ void RasteriserTest::stripZoom()
     strip.zoom = -16;
     QCOMPARE(inkWidth(renderMessageStrip(QStringLiteral("字"), strip).canvas), small);
     // The vertical shift moves the ink down by as many rows.
+    strip.verticalShift = 3;
     const int top = firstInkRow(renderMessageStrip(QStringLiteral("字"), strip).canvas);
-    strip.verticalShift = 5;
+    strip.verticalShift = 3 + 5;
     QCOMPARE(firstInkRow(renderMessageStrip(QStringLiteral("字"), strip).canvas), top + 5);
+}
+
+// Full-height characters lie wholly inside their em-high cell, for every Chinese font the font
+// list offers, bold or not, at the sizes the panels take: 国田回 centred (top and bottom margins
+// within one dot), none of them cut, and the last row inked only by a glyph whose own ink is
+// as tall as the cell.
+void RasteriserTest::glyphsFitTheirCell_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("em");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("strip"); // a picture-message strip rather than a page block
+    QList<int> sizes;
+    for (int em = 12; em <= 64; ++em)
+        sizes << em;
+    sizes << 72 << 96 << 128 << 160 << 200 << 256 << 310 << 364;
+    const QStringList families = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
+    QVERIFY(families.contains(kFont));
+    for (const QString &family : families) {
+        for (const bool bold : {false, true}) {
+            const QByteArray face = (family + (bold ? " bold" : "")).toUtf8();
+            for (const int em : sizes)
+                QTest::addRow("%s %d", face.constData(), em) << family << em << bold << false;
+            QTest::addRow("%s strip 48", face.constData()) << family << 48 << bold << true;
+            QTest::addRow("%s strip 32", face.constData()) << family << 32 << bold << true;
+        }
+    }
+}
+
+void RasteriserTest::glyphsFitTheirCell()
+{
+    QFETCH(QString, family);
+    QFETCH(int, em);
+    QFETCH(bool, bold);
+    QFETCH(bool, strip);
+    BlockStyle block;
+    block.fontName = family;
+    block.em = em;
+    block.bold = bold;
+    block.lineSpacing = 0;
+    StripStyle cell;
+    cell.fontName = family;
+    cell.cell = em;
+    cell.bold = bold;
+    const auto draw = [&](const QString &text) {
+        return strip ? renderMessageStrip(text, cell).canvas : renderTextBlock({text}, block);
+    };
+
+    const auto [top, bottom] = inkRowSpan(draw(QStringLiteral("国田回")));
+    QVERIFY(top >= 0);
+    const int topMargin = top;
+    const int bottomMargin = em - 1 - bottom;
+    QVERIFY2(qAbs(topMargin - bottomMargin) <= 1,
+             qPrintable(QStringLiteral("margins %1 and %2").arg(topMargin).arg(bottomMargin)));
+
+    for (const QString &glyph :
+         {QStringLiteral("国"), QStringLiteral("田"), QStringLiteral("回")}) {
+        const Canvas inCell = draw(glyph);
+        QCOMPARE(inCell.height(), em);
+        // The same glyph with room all round: nothing of it may be missing from the cell.
+        BlockStyle roomy = block;
+        roomy.extraHeight = 2 * em;
+        roomy.verticalShift = em;
+        const auto [freeTop, freeBottom] = inkRowSpan(renderTextBlock({glyph}, roomy));
+        const auto [cellTop, cellBottom] = inkRowSpan(inCell);
+        QVERIFY2(cellBottom - cellTop == freeBottom - freeTop, qPrintable(glyph + " is cut"));
+        if (cellBottom == em - 1)
+            QVERIFY2(freeBottom - freeTop + 1 >= em, qPrintable(glyph + " inks the last row"));
+    }
 }
 
 void RasteriserTest::verticalLayout_data()
