@@ -64,10 +64,10 @@ PictureLimits PictureLimits::smallMessage()
 
 QList<base::FileFilter> pictureFilters()
 {
+    // The text is the one the console has always shown; PNG is read as well.
     return {{QStringLiteral("All files (*.bmp;*.gif;*.jpg;*.ico;*.jpeg)"),
              {QStringLiteral("*.bmp"), QStringLiteral("*.gif"), QStringLiteral("*.jpg"),
-              QStringLiteral("*.ico"), QStringLiteral("*.jpeg")}},
-            {QStringLiteral("PNG (*.png)"), {QStringLiteral("*.png")}}};
+              QStringLiteral("*.ico"), QStringLiteral("*.jpeg"), QStringLiteral("*.png")}}};
 }
 
 QString refusal(const PictureLimits &limits, int width, int height)

@@ -145,7 +145,7 @@ void DotPreviewWindowTest::staticPictureAsStored()
     QCOMPARE(f.dialogs.shown().first().kind, test::ScriptedDialogs::Kind::FileDialog);
     QCOMPARE(f.dialogs.shown().first().folder, f.paths.programFolder());
     QCOMPARE(f.dialogs.shown().first().filters.first().patterns,
-             QStringList({"*.bmp", "*.gif", "*.jpg", "*.ico", "*.jpeg"}));
+             QStringList({"*.bmp", "*.gif", "*.jpg", "*.ico", "*.jpeg", "*.png"}));
     QVERIFY2(preview->summary().startsWith(QStringLiteral("112 × 40 点 · 图片 · 574 字节")),
              qPrintable(preview->summary()));
     const QImage dots = preview->dots();

@@ -198,7 +198,7 @@ void PictureImportTest::dialogStartsInProgramFolder()
     QCOMPARE(shown.filters.first().description,
              QStringLiteral("All files (*.bmp;*.gif;*.jpg;*.ico;*.jpeg)"));
     QCOMPARE(shown.filters.first().patterns,
-             (QStringList{"*.bmp", "*.gif", "*.jpg", "*.ico", "*.jpeg"}));
+             (QStringList{"*.bmp", "*.gif", "*.jpg", "*.ico", "*.jpeg", "*.png"}));
 
     dialogs.chooseFile(pictureFile(folder, 20, 10, QStringLiteral("ico")));
     const auto picture = importPicture(PictureLimits::temporaryPicture(), dialogs, paths);
