@@ -5,9 +5,12 @@
 #include "admin/display_control.h"
 #include "admin/other_function_items.h"
 #include "admin/other_functions_area.h"
+#include "app/dot_preview_controller.h"
 #include "app/help_topics.h"
+#include "app/port_map_window.h"
 #include "app/secondary_window.h"
 #include "app/transfer_progress_view.h"
+#include "app/wire_log_controller.h"
 #include "base/dialogs.h"
 #include "base/twips.h"
 #include "link/port_choice.h"
@@ -28,6 +31,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -141,8 +145,11 @@ MainWindow::MainWindow(const link::OperationContext &context, QWidget *parent)
     connect(m_baudList, &widgets::PopupList::chosen, this, &MainWindow::chooseBaud);
     connect(m_displayItems, &widgets::PopupList::chosen, this, &MainWindow::chooseDisplayItems);
     showPortStatus(m_portChoice->statusText());
-    setUpWireLog();
-    setUpDotPreview();
+    m_wireLog = new WireLogController(m_session, m_dialogs, m_paths, this);
+    m_dotPreview = new DotPreviewController(
+        m_session, m_dialogs, m_paths, {m_sendPanel, m_staticPictures, m_pictureMessages},
+        [this] { return m_panelId; }, this);
+    buildPortStatusMenu();
 
     auto *progress = new TransferProgressView(this);
     connect(&m_session, &link::SerialSession::transferProgress, progress,
@@ -292,8 +299,8 @@ void MainWindow::showPanel(PanelId panel)
     if (shown->layout())
         shown->layout()->activate();
     widgets::setReadingTabOrder(shown);
-    m_previewPicture.clear();
-    refreshDotPreview();
+    if (m_dotPreview)
+        m_dotPreview->panelChanged();
 }
 
 void MainWindow::toggleOtherFunctions()
@@ -379,6 +386,67 @@ void MainWindow::showPortStatus(const QString &text)
     m_portStatus->setToolTip(note.isEmpty() ? path : path + QStringLiteral("\n") + note);
     m_portList->setToolTip(QStringLiteral("选择或关闭串口") + QStringLiteral("\n") +
                            m_session.devicePath());
+}
+
+// The port status box's menu: right-click, or the menu key once Tab has reached the box. Each
+// entry also has its own keys, which work anywhere in the main window.
+void MainWindow::buildPortStatusMenu()
+{
+    auto *menu = new QMenu(m_portStatus);
+    menu->setObjectName(QStringLiteral("PortStatusMenu"));
+    const auto entry = [this, menu](const QString &text, const QKeySequence &keys,
+                                    void (MainWindow::*run)()) {
+        auto *action = new QAction(text, this);
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, run);
+        addAction(action); // the keys work while the menu is closed
+        menu->addAction(action);
+    };
+    entry(QStringLiteral("通信记录…"), QKeySequence(Qt::CTRL | Qt::Key_L),
+          &MainWindow::showWireLog);
+    entry(QStringLiteral("点阵预览"), QKeySequence(Qt::CTRL | Qt::Key_P),
+          &MainWindow::showDotPreview);
+    entry(QStringLiteral("串口映射…"), QKeySequence(Qt::CTRL | Qt::Key_M),
+          &MainWindow::showPortMapEditor);
+    m_portStatus->setFocusPolicy(Qt::TabFocus);
+    m_portStatus->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_portStatus, &QWidget::customContextMenuRequested, this,
+            [this, menu](const QPoint &at) { menu->popup(m_portStatus->mapToGlobal(at)); });
+}
+
+void MainWindow::showWireLog()
+{
+    m_wireLog->show();
+}
+
+WireLogWindow *MainWindow::wireLogWindow() const
+{
+    return m_wireLog->window();
+}
+
+void MainWindow::showDotPreview()
+{
+    m_dotPreview->show();
+}
+
+publish::DotPreviewWindow *MainWindow::dotPreviewWindow() const
+{
+    return m_dotPreview->window();
+}
+
+void MainWindow::showPortMapEditor()
+{
+    if (!m_portMapEditor) {
+        m_portMapEditor = new PortMapWindow(m_paths, m_dialogs, this);
+        // The box's tooltip names the path in use, which the map may just have changed.
+        connect(m_portMapEditor, &PortMapWindow::saved, this,
+                [this] { showPortStatus(m_portChoice->statusText()); });
+    }
+    m_portMapEditor->load();
+    m_portMapEditor->open();
+    m_portMapEditor->raise();
+    m_portMapEditor->activateWindow();
 }
 
 void MainWindow::hidePortAndBaudLists()

@@ -21,7 +21,6 @@ class QPushButton;
 namespace caption::link {
 class PortChoice;
 class SerialSession;
-class WireLog;
 } // namespace caption::link
 
 namespace caption::admin {
@@ -47,8 +46,11 @@ class PopupList;
 
 namespace caption::app {
 
+class DotPreviewController;
 struct HelpTopic;
+class PortMapWindow;
 class SecondaryWindow;
+class WireLogController;
 class WireLogWindow;
 
 // The main window (Form1): the panel buttons, the addressing group, the work area with one
@@ -101,10 +103,12 @@ public:
     void scanDevices();
     // "通信记录": the window of the session's wire log.
     void showWireLog();
-    WireLogWindow *wireLogWindow() const { return m_wireLogWindow; }
+    WireLogWindow *wireLogWindow() const;
     // "点阵预览": the dots the current panel's download would send, kept up to date.
     void showDotPreview();
-    publish::DotPreviewWindow *dotPreviewWindow() const { return m_dotPreview; }
+    publish::DotPreviewWindow *dotPreviewWindow() const;
+    // "串口映射…": where each COM port leads, saved in savefiles/ports.txt.
+    void showPortMapEditor();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -122,15 +126,7 @@ private:
     void popUpNextTo(widgets::PopupList *list, int item, int leftTwips, int topTwips);
     void showPortStatus(const QString &text);
     void restorePortAndBaud();
-    void setUpWireLog();
-    void keepWireLog(bool keep);
-    void warnWireLog(const QString &why);
-    void closeWireLog();
-    void setUpDotPreview();
-    void refreshDotPreview();
-    void choosePreviewPicture();
-    // A field changed: the text preview returns.
-    void fieldsChanged();
+    void buildPortStatusMenu();
 
     link::SerialSession &m_session;
     base::Dialogs &m_dialogs;
@@ -161,11 +157,9 @@ private:
     widgets::PopupList *m_baudList = nullptr;
     widgets::PopupList *m_displayItems = nullptr;
     QPointer<SecondaryWindow> m_secondary;
-    link::WireLog *m_wireLog = nullptr;
-    WireLogWindow *m_wireLogWindow = nullptr;
-    QString m_wireLogWarning; // waits for the running operation to end
-    publish::DotPreviewWindow *m_dotPreview = nullptr;
-    QString m_previewPicture; // the picture file previewed until a field or the panel changes
+    QPointer<PortMapWindow> m_portMapEditor;
+    WireLogController *m_wireLog = nullptr;
+    DotPreviewController *m_dotPreview = nullptr;
 };
 
 } // namespace caption::app

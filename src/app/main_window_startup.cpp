@@ -2,13 +2,15 @@
 #include "admin/address_book_view.h"
 #include "admin/display_control.h"
 #include "admin/other_functions_area.h"
+#include "app/dot_preview_controller.h"
 #include "app/main_window.h"
+#include "app/port_map_window.h"
 #include "app/secondary_window.h"
+#include "app/wire_log_controller.h"
 #include "convert/selector_lists.h"
 #include "link/port_choice.h"
 #include "link/port_errors.h"
 #include "link/serial_session.h"
-#include "publish/dot_preview_window.h"
 #include "publish/picture_message_panel.h"
 #include "publish/send_panel.h"
 #include "publish/static_picture_panel.h"
@@ -119,8 +121,10 @@ void MainWindow::shutDown()
     (void)writeLastSendMode(m_paths, sendMode());
     if (m_secondary)
         m_secondary->close();
-    closeWireLog();
+    m_wireLog->close();
     m_dotPreview->close();
+    if (m_portMapEditor)
+        m_portMapEditor->close();
     close();
 }
 

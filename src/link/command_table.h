@@ -18,6 +18,9 @@ struct CommandEntry
     qsizetype (*dataLength)(const QByteArray &start, int after);
     // The command and its parameters, read from a whole frame.
     QString (*reading)(const Frame &frame);
+    // The same in Chinese, for the console's window.
+    const char *nameZh;
+    QString (*readingZh)(const Frame &frame);
 };
 
 std::span<const CommandEntry> commandEntries();

@@ -75,6 +75,12 @@ QString commandName(quint8 code)
     return entry ? QString::fromLatin1(entry->name) : QString();
 }
 
+QString commandNameZh(quint8 code)
+{
+    const CommandEntry *entry = commandEntry(code);
+    return entry ? QString::fromUtf8(entry->nameZh) : QString();
+}
+
 QString shortHex(const QByteArray &bytes)
 {
     constexpr int kShown = 24;
@@ -85,14 +91,26 @@ QString shortHex(const QByteArray &bytes)
 
 namespace {
 
+QString queueText(const Frame &f)
+{
+    QStringList queue;
+    for (const char a : f.queue())
+        queue << QString::number(quint8(a));
+    return queue.join(QLatin1Char(','));
+}
+
 QString targetText(const Frame &f)
 {
     if (f.queueCount == 0)
         return QStringLiteral("to %1").arg(f.address());
-    QStringList queue;
-    for (const char a : f.queue())
-        queue << QString::number(quint8(a));
-    return QStringLiteral("to %1 queue [%2]").arg(f.address()).arg(queue.join(QLatin1Char(',')));
+    return QStringLiteral("to %1 queue [%2]").arg(f.address()).arg(queueText(f));
+}
+
+QString targetTextZh(const Frame &f)
+{
+    if (f.queueCount == 0)
+        return QStringLiteral("发往 %1").arg(f.address());
+    return QStringLiteral("发往 %1 队列 [%2]").arg(f.address()).arg(queueText(f));
 }
 
 } // namespace
@@ -104,6 +122,15 @@ QString frameReading(const Frame &frame)
         entry ? entry->reading(frame)
               : QStringLiteral("command %1").arg(frame.command(), 2, 16, QLatin1Char('0'));
     return targetText(frame) + QStringLiteral(": ") + command;
+}
+
+QString frameReadingZh(const Frame &frame)
+{
+    const CommandEntry *entry = commandEntry(frame.command());
+    const QString command =
+        entry ? entry->readingZh(frame)
+              : QStringLiteral("命令 %1").arg(frame.command(), 2, 16, QLatin1Char('0'));
+    return targetTextZh(frame) + QStringLiteral("：") + command;
 }
 
 QString describeFrame(const Frame &frame)

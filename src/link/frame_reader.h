@@ -55,11 +55,15 @@ qsizetype trailingLength(const QByteArray &frameStart, int fixedLength, int queu
 
 // The command's name as the log reads it ("scroll text"), or empty for an unknown code.
 QString commandName(quint8 code);
+// The same in Chinese ("滚动文字"), as the console's window reads it.
+QString commandNameZh(quint8 code);
 
 // One readable line for a frame: rate, address, queue, command and its parameters.
 QString describeFrame(const Frame &frame);
 // The same without the rate: address, queue, command and its parameters.
 QString frameReading(const Frame &frame);
+// The same in Chinese.
+QString frameReadingZh(const Frame &frame);
 
 // The line for the bytes of a frame cut short.
 QString describeCut(const QByteArray &bytes);

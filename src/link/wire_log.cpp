@@ -46,22 +46,59 @@ QString WireLogFileWriter::append(const QString &line)
     return {};
 }
 
+void WireLogHistory::append(const WireLogLine &line)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_lines.push_back(line);
+    m_chars += line.textLength();
+    while (m_chars > m_limit && !m_lines.empty()) {
+        m_chars -= m_lines.front().textLength();
+        m_lines.pop_front();
+    }
+}
+
+QList<WireLogLine> WireLogHistory::lines() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return QList<WireLogLine>(m_lines.begin(), m_lines.end());
+}
+
+qsizetype WireLogHistory::keptChars() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_chars;
+}
+
 namespace {
 
-// The thread's side: reads the events in order and writes the lines.
+// The thread's side: reads the events in order, keeps the lines and writes them.
 class WireLogWorker : public QObject
 {
 public:
+    explicit WireLogWorker(WireLogHistory &history) : history(history) {}
+
+    // The error text, or empty; a line goes to a file once.
+    QString write(const WireLogLine &line)
+    {
+        if (!writer || line.serial <= writtenThrough)
+            return {};
+        writtenThrough = line.serial;
+        return writer->append(line.text());
+    }
+
+    WireLogHistory &history;
     WireReader reader;
     std::unique_ptr<WireLogFileWriter> writer;
     bool failureSaid = false;
+    qint64 lastSerial = 0;
+    qint64 writtenThrough = 0;
 };
 
 } // namespace
 
-WireLog::WireLog(QObject *parent) : QObject(parent)
+WireLog::WireLog(QObject *parent, qsizetype keptChars) : QObject(parent), m_history(keptChars)
 {
-    m_worker = new WireLogWorker;
+    m_worker = new WireLogWorker(m_history);
     m_worker->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     m_thread.setObjectName(QStringLiteral("wire log"));
@@ -105,10 +142,10 @@ void WireLog::take(const WireEvent &event)
 {
     auto *worker = static_cast<WireLogWorker *>(m_worker);
     QMetaObject::invokeMethod(worker, [this, worker, event] {
-        const QString line = worker->reader.line(event);
-        QString error;
-        if (worker->writer)
-            error = worker->writer->append(line);
+        WireLogLine line = worker->reader.read(event);
+        line.serial = ++worker->lastSerial;
+        worker->history.append(line);
+        const QString error = worker->write(line);
         QMetaObject::invokeMethod(this, [this, line] { emit lineRead(line); });
         if (!error.isEmpty() && !worker->failureSaid) {
             worker->failureSaid = true;
@@ -117,12 +154,26 @@ void WireLog::take(const WireEvent &event)
     });
 }
 
-void WireLog::setFile(const std::optional<WireLogFile> &file)
+void WireLog::setFile(const std::optional<WireLogFile> &file, FileStart start)
 {
     auto *worker = static_cast<WireLogWorker *>(m_worker);
-    QMetaObject::invokeMethod(worker, [worker, file] {
+    QMetaObject::invokeMethod(worker, [this, worker, file, start] {
         worker->writer = file ? std::make_unique<WireLogFileWriter>(*file) : nullptr;
         worker->failureSaid = false;
+        if (!file)
+            return;
+        if (start == FileStart::NewLines) {
+            worker->writtenThrough = worker->lastSerial;
+            return;
+        }
+        for (const WireLogLine &line : worker->history.lines()) {
+            const QString error = worker->write(line);
+            if (!error.isEmpty()) {
+                worker->failureSaid = true;
+                QMetaObject::invokeMethod(this, [this, error] { emit fileFailed(error); });
+                return;
+            }
+        }
     });
 }
 

@@ -20,19 +20,42 @@ struct WireEvent
     int expected = 0; // the reply length waited for (NoReply)
 };
 
+// One line of the log, kept as its parts: the bytes are spelt out in hexadecimal only when the
+// line is shown or written, so a long frame costs its own size while it is kept.
+struct WireLogLine
+{
+    qint64 serial = 0; // the session's lines counted from 1
+    WireEvent event;
+    QString reading;   // as the file and captionctl --log read it
+    QString readingZh; // as the console's window reads it
+
+    // Time, port, rate, direction, every byte in hexadecimal, and what they say.
+    QString text() const;
+    QString textZh() const;
+    // The characters of text(), known without spelling it out: what keeping the line costs.
+    qsizetype textLength() const;
+};
+
 // Turns the session's writes and replies into log lines: time to the millisecond, port, rate,
 // direction, every byte in hexadecimal, and what the bytes say, read with the frame reader
 // the virtual device uses. A frame that spans writes is read once whole, at its last write.
 class WireReader
 {
 public:
-    QString line(const WireEvent &event);
+    WireLogLine read(const WireEvent &event);
+    // The line as the file has it.
+    QString line(const WireEvent &event) { return read(event).text(); }
     // An operation has ended: a frame left incomplete does not run on into the next one.
     void reset();
 
 private:
-    QString readWrite(const WireEvent &event);
-    QString readReply(const WireEvent &event);
+    struct Reading
+    {
+        QString english;
+        QString chinese;
+    };
+    Reading readWrite(const WireEvent &event);
+    Reading readReply(const WireEvent &event);
 
     FrameSplitter m_splitter;
     quint8 m_lastCommand = 0;

@@ -749,7 +749,8 @@ void MainWindowTest::tabFollowsReadingOrder()
             break;
         visited << name;
     }
-    // The bar, the addressing row, the send panel row by row, then the address book.
+    // The bar, the addressing row, the send panel row by row, the address book, then the
+    // bottom bar with the port status box, whose menu key opens its menu.
     const QStringList expected{"Command15",
                                "Command_Shortcuts",
                                "Command_StaticPictures",
@@ -770,7 +771,8 @@ void MainWindowTest::tabFollowsReadingOrder()
                                "ModifyAddress",
                                "Command23",
                                "ScanDevices",
-                               "ToggleOtherFunctions"};
+                               "ToggleOtherFunctions",
+                               "PortStatus"};
     QCOMPARE(visited, expected);
 }
 

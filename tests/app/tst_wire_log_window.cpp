@@ -1,6 +1,7 @@
 // "通信记录": opened by Ctrl+L and the port status box's context menu, filled with the
-// session's writes and replies, filtered and copied, kept in savefiles/wire.log when ticked,
-// and a file that fails said once after the send.
+// session's writes and replies read in Chinese, opened at the left, filtered and copied, kept
+// in savefiles/wire.log when ticked (the lines shown so far included), spelt out only while
+// shown, and a file that fails said once after the send.
 #include "app/main_window.h"
 #include "app/wire_log_window.h"
 #include "hex.h"
@@ -17,7 +18,9 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 
 using namespace caption;
 using test::hex;
@@ -33,6 +36,7 @@ struct Console
         return window.wireLogWindow()->findChild<T *>(name);
     }
     QStringList shown() { return window.wireLogWindow()->shownLines(); }
+    QPlainTextEdit *text() { return child<QPlainTextEdit>("WireLogText"); }
 
     test::LineFixture line;
     app::MainWindow window;
@@ -47,6 +51,8 @@ class WireLogWindowTest : public QObject
 private slots:
     void opensByShortcutAndContextMenu();
     void showsFiltersAndCopies();
+    void opensAtTheLeft();
+    void spellsOutOnlyWhileShown();
     void keepsTheLogWhenTicked();
     void warnsOnceWhenTheFileFails();
 };
@@ -81,6 +87,7 @@ void WireLogWindowTest::showsFiltersAndCopies()
 {
     Console c;
     QVERIFY(c.line.started);
+    c.window.showWireLog();
     c.line.session->setSettings(link::SerialSession::settingsFor(115200));
     QVERIFY(c.line.session->sendWrites({hex("5A5BFF190000")}));
     QVERIFY(c.line.session->sendWrites({hex("5A5BFF190100")}));
@@ -89,14 +96,13 @@ void WireLogWindowTest::showsFiltersAndCopies()
     QCOMPARE(c.line.session->readReplyHex(1, 500), QStringLiteral("12"));
     c.line.session->closeQuietly();
     QTRY_COMPARE(c.shown().size(), 4);
-    QVERIFY(c.shown().at(0).endsWith(" COM1 115200 -> 5A 5B FF 19 00 00 | to 255: captions off"));
-    QVERIFY(c.shown().at(3).endsWith(" COM1 115200 <- 12 | reply to read version, 1 bytes: "
-                                     "version 12"));
+    QVERIFY(c.shown().at(0).endsWith(" COM1 115200 -> 5A 5B FF 19 00 00 | 发往 255：关闭字幕"));
+    QVERIFY(c.shown().at(2).endsWith(" COM1 115200 -> 5A 5B 01 10 00 00 | 发往 1：读版本"));
+    QVERIFY(c.shown().at(3).endsWith(" COM1 115200 <- 12 | 读版本的应答，1 字节：版本 12"));
 
-    c.window.showWireLog();
-    test::enterText(c.child<QLineEdit>("WireLogFilter"), QStringLiteral("CAPTIONS"));
+    test::enterText(c.child<QLineEdit>("WireLogFilter"), QStringLiteral("字幕"));
     QCOMPARE(c.shown().size(), 2);
-    QVERIFY(c.shown().at(1).endsWith("captions on"));
+    QVERIFY(c.shown().at(1).endsWith("恢复字幕"));
     // A line that arrives meanwhile is shown when it passes the filter.
     QVERIFY(c.line.session->sendWrites({hex("5A5BFF150500")}));
     QVERIFY(c.line.session->sendWrites({hex("5A5BFF190000")}));
@@ -106,8 +112,54 @@ void WireLogWindowTest::showsFiltersAndCopies()
     QCOMPARE(QGuiApplication::clipboard()->text(), c.shown().join('\n'));
     test::enterText(c.child<QLineEdit>("WireLogFilter"), QString());
     QCOMPARE(c.shown().size(), 6);
+    QVERIFY(c.shown().at(4).endsWith(" | 发往 255：设备重启"));
 }
 
+// A picture's line runs to thousands of characters; the window still opens on the time, port
+// and rate of the newest lines, and stays there as more come in.
+void WireLogWindowTest::opensAtTheLeft()
+{
+    Console c;
+    c.window.resize(900, 420);
+    const QByteArray page = hex("5A5BFF8808002003009621040000") + QByteArray(256, char(0x5A));
+    QVERIFY(c.line.session->sendWrites({hex("5A5BFF190000")}));
+    QVERIFY(c.line.session->sendWrites({page}));
+    QVERIFY(c.line.line->waitForFrames(2));
+    c.window.showWireLog();
+    QVERIFY(QTest::qWaitForWindowExposed(c.window.wireLogWindow()));
+    QTRY_COMPARE(c.shown().size(), 2);
+    QPlainTextEdit *text = c.text();
+    QVERIFY(text->horizontalScrollBar()->maximum() > 0); // the long line reaches past the edge
+    QCOMPARE(text->horizontalScrollBar()->value(), 0);
+    // The newest line's time stamp is in view.
+    QTextCursor start(text->document()->lastBlock());
+    QVERIFY(text->viewport()->rect().contains(text->cursorRect(start).center()));
+
+    QVERIFY(c.line.session->sendWrites({page}));
+    QTRY_COMPARE(c.shown().size(), 3);
+    QCOMPARE(text->horizontalScrollBar()->value(), 0);
+}
+
+// The lines are the log's; the window holds their text only while it is open, and shows every
+// line the log kept when it opens again.
+void WireLogWindowTest::spellsOutOnlyWhileShown()
+{
+    Console c;
+    c.window.showWireLog();
+    QVERIFY(c.line.session->sendWrites({hex("5A5BFF190000")}));
+    QTRY_COMPARE(c.shown().size(), 1);
+    c.window.wireLogWindow()->close();
+    QCOMPARE(c.text()->document()->characterCount(), 1); // an empty document
+    QVERIFY(c.line.session->sendWrites({hex("5A5BFF190100")}));
+    QVERIFY(c.line.line->waitForFrames(2));
+    c.window.showWireLog();
+    QTRY_COMPARE(c.shown().size(), 2);
+    QVERIFY(c.shown().at(0).endsWith("关闭字幕"));
+    QVERIFY(c.shown().at(1).endsWith("恢复字幕"));
+}
+
+// Ticking keeps the lines already shown as well as the later ones, each once, in the file's
+// own reading (English, as captionctl --log writes it).
 void WireLogWindowTest::keepsTheLogWhenTicked()
 {
     Console c;
@@ -117,14 +169,28 @@ void WireLogWindowTest::keepsTheLogWhenTicked()
     QTRY_COMPARE(c.shown().size(), 1);
     QVERIFY(!QFile::exists(file)); // not kept unless ticked
 
-    QTest::mouseClick(c.child<QCheckBox>("WireLogKeep"), Qt::LeftButton, {}, QPoint(5, 5));
+    auto *keep = c.child<QCheckBox>("WireLogKeep");
+    QTest::mouseClick(keep, Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(store::readFirstLine(c.line.paths.saveFile("wirelog.txt")), QStringLiteral("1"));
     QVERIFY(c.line.session->sendWrites({hex("5A5BFF190100")}));
     QTRY_COMPARE(c.shown().size(), 2);
-    QFile kept(file);
-    QTRY_VERIFY(kept.size() > 0);
-    QVERIFY(kept.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromUtf8(kept.readAll()), c.shown().at(1) + '\n');
+    const auto kept = [&file] {
+        QFile log(file);
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()).split('\n')
+                                             : QStringList();
+    };
+    QTRY_COMPARE(kept().size(), 3); // two lines and the end of the last
+    QVERIFY(kept().at(0).endsWith(" COM1 115200 -> 5A 5B FF 19 00 00 | to 255: captions off"));
+    QVERIFY(kept().at(1).endsWith(" COM1 115200 -> 5A 5B FF 19 01 00 | to 255: captions on"));
+    QCOMPARE(kept().at(0).left(23), c.shown().at(0).left(23));
+
+    // Unticked, a line goes by; ticked again, that line is added, the others not twice.
+    QTest::mouseClick(keep, Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(c.line.session->sendWrites({hex("5A5BFF150500")}));
+    QTRY_COMPARE(c.shown().size(), 3);
+    QTest::mouseClick(keep, Qt::LeftButton, {}, QPoint(5, 5));
+    QTRY_COMPARE(kept().size(), 4);
+    QVERIFY(kept().at(2).endsWith(" -> 5A 5B FF 15 05 00 | to 255: restart"));
 
     // The choice holds for the next run.
     Console again;
