@@ -1,15 +1,16 @@
 #include "cli/device_reads.h"
 
 #include "admin/device_identity.h"
+#include "cli/argument_checks.h"
 #include "cli/captionctl.h"
 #include "cli/command_context.h"
+#include "cli/invocation.h"
 #include "cli/status_json.h"
 #include "cli/stream_dialogs.h"
 #include "cli/usage_error.h"
 #include "link/serial_session.h"
 #include "settings/status_report.h"
 
-#include <QCommandLineParser>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTextStream>
@@ -33,12 +34,6 @@ QString asLines(QString text)
     return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
-void noArguments(const QString &command, const QCommandLineParser &parser)
-{
-    if (!parser.positionalArguments().isEmpty())
-        throw UsageError{QStringLiteral("%1 takes no arguments").arg(command)};
-}
-
 // Why an operation ended without a result, from what it left behind.
 int failureStatus(const CommandContext &c)
 {
@@ -57,7 +52,7 @@ void print(const CommandContext &c, const QJsonObject &json)
 
 int runStatus(const CommandContext &c)
 {
-    noArguments("status", c.parser);
+    requireNoArguments(c);
     // The report is for the address field, whatever the addressing: one device only.
     QString addressField;
     switch (c.addressing.mode) {
@@ -84,7 +79,7 @@ int runStatus(const CommandContext &c)
         }
     }
     const QString &report = reply->report;
-    if (c.parser.isSet("json")) {
+    if (c.invocation.isSet(QStringLiteral("json"))) {
         print(c, statusJson(addressField.trimmed().toInt(), *reply, asLines(report)));
         return Exit::Sent;
     }
@@ -95,14 +90,14 @@ int runStatus(const CommandContext &c)
 
 int runIdentify(const CommandContext &c)
 {
-    noArguments("identify", c.parser);
+    requireNoArguments(c);
     const std::optional<admin::DeviceParameters> found =
         admin::readDeviceIdentity(c.operation, c.ports);
     if (!found)
         return failureStatus(c);
     const QString version =
         found->version ? QString::number(*found->version, 16).toUpper() : QString();
-    if (c.parser.isSet("json")) {
+    if (c.invocation.isSet(QStringLiteral("json"))) {
         print(c, QJsonObject{{"rate", int(found->baudRate)},
                              {"address", int(found->address)},
                              {"version", version.isEmpty() ? QJsonValue() : QJsonValue(version)}});
@@ -117,14 +112,14 @@ int runIdentify(const CommandContext &c)
 
 int runScan(const CommandContext &c)
 {
-    noArguments("scan", c.parser);
+    requireNoArguments(c);
     if (c.addressing.mode != link::AddressingMode::Queue)
         throw UsageError{QStringLiteral("scan takes --to book or --to queue:A,B,…")};
     const std::optional<QList<quint8>> found =
         admin::scanConnectedDevices(c.operation, c.addressing.rows);
     if (!found)
         return c.operation.session.lastCommError() != 0 ? Exit::PortError : Exit::Refused;
-    if (c.parser.isSet("json")) {
+    if (c.invocation.isSet(QStringLiteral("json"))) {
         QJsonArray addresses;
         for (const quint8 address : *found)
             addresses.append(int(address));
@@ -139,9 +134,8 @@ int runScan(const CommandContext &c)
 
 QString statusHelp()
 {
-    return QStringLiteral(R"(captionctl --to ADDR status [--json]
-
-    ⒎ 指定设备当前字幕信息：向地址 ADDR 的设备发送 0x84，打印其字幕信息报告。
+    return QStringLiteral(
+               R"(    ⒎ 指定设备当前字幕信息：向地址 ADDR 的设备发送 0x84，打印其字幕信息报告。
     Reads the status of the device at ADDR (0x84) and prints the console's report, or with
     --json the fields below as one JSON object. Without --to (broadcast) the console's
     refusal is shown: one device only.
@@ -157,9 +151,8 @@ QString statusHelp()
 
 QString identifyHelp()
 {
-    return QStringLiteral(R"(captionctl [--yes] identify [--json]
-
-    ⒋ 读出设备参数：逐个波特率（1200 … 115200）询问，直到唯一连接的设备应答；找到后
+    return QStringLiteral(
+        R"(    ⒋ 读出设备参数：逐个波特率（1200 … 115200）询问，直到唯一连接的设备应答；找到后
     如控制台一样让设备保持该速率并写入 BTL.TXT。先询问“确认只有单台设备连接吗？”，
     只有 --yes 时回答“是”。
     Tries every rate until the one connected device answers, then prints its rate, address
@@ -178,9 +171,8 @@ QString identifyHelp()
 
 QString scanHelp()
 {
-    return QStringLiteral(R"(captionctl --to book|queue:A,B,… scan [--json]
-
-    扫描连接的设备：向地址簿中勾选的每个地址（--to book）或队列中的每个地址读取地址码
+    return QStringLiteral(
+        R"(    扫描连接的设备：向地址簿中勾选的每个地址（--to book）或队列中的每个地址读取地址码
     (0x12)，打印应答的地址，每行一个。
     Asks each checked address of the address book (--to book) or each address of the
     queue for its address (0x12) and prints those that answered, one a line.

@@ -4,8 +4,7 @@
 
 namespace caption::cli {
 
-// The manual page of the tool, or of one command; empty for an unknown command.
+// The manual page of the tool; each command's page is its row's (CommandSpec::page).
 QString toolHelp();
-QString commandHelp(const QString &command);
 
 } // namespace caption::cli

@@ -1,7 +1,9 @@
 #include "cli/message_store_command.h"
 
+#include "cli/argument_checks.h"
 #include "cli/captionctl.h"
 #include "cli/command_context.h"
+#include "cli/invocation.h"
 #include "cli/panel_options.h"
 #include "cli/preview_file.h"
 #include "cli/stream_dialogs.h"
@@ -14,7 +16,6 @@
 #include "store/device_model.h"
 #include "store/slot_records.h"
 
-#include <QCommandLineParser>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -22,22 +23,13 @@ namespace caption::cli {
 
 namespace {
 
-int slotNumber(const QString &text)
-{
-    bool isNumber = false;
-    const int slot = text.toInt(&isNumber);
-    if (!isNumber || slot < 1 || slot > 30)
-        throw UsageError{QStringLiteral("SLOT must be a number 1-30, not \"%1\"").arg(text)};
-    return slot;
-}
-
 // "字符垂直调整" and "缩放": the console greys them at "原形" unless the model is VX32.
 convert::StripStyle stripStyle(const CommandContext &c, int size)
 {
     convert::StripStyle style;
     style.fontName = fontFamily(c, convert::messageFontFamily);
     style.cell = size == 0 ? publish::kLargeCell : publish::kSmallCell;
-    style.bold = c.parser.isSet("bold");
+    style.bold = c.invocation.isSet("bold");
     const int shift =
         listPosition(c, "vertical-shift", convert::verticalShiftItems(), convert::kShiftOrigin);
     const int zoom = listPosition(c, "zoom", convert::zoomItems(), convert::kShiftOrigin);
@@ -69,23 +61,10 @@ int writeMessagePreview(const CommandContext &c, int size, bool picture, const Q
 
 } // namespace
 
-QList<QCommandLineOption> messageStoreOptions()
-{
-    return {QCommandLineOption("large"),    QCommandLineOption("small"),
-            valueOption("picture", "file"), valueOption("font", "family"),
-            QCommandLineOption("bold"),     valueOption("vertical-shift", "n"),
-            valueOption("zoom", "n"),       QCommandLineOption("no-show"),
-            valueOption("preview", "file")};
-}
-
 QString messageStoreHelp()
 {
     return QStringLiteral(
-        R"(captionctl message-store --large|--small SLOT (TEXT | --picture FILE)
-                         [--font FAMILY] [--bold] [--vertical-shift N] [--zoom N]
-                         [--no-show] [--preview FILE.png]
-
-    编辑滚动图文短信：把文字（“下载字符”）或图片文件（“下载图片”）下载到大号或小号
+        R"(    编辑滚动图文短信：把文字（“下载字符”）或图片文件（“下载图片”）下载到大号或小号
     图文短信第 SLOT 条（1-30），记入 DXD（大号）或 DXX（小号），之后可用 call-message
     调用。0x81。
     Draws TEXT in a font ("下载字符") or fits a picture file ("下载图片") into large or
@@ -120,17 +99,19 @@ QString messageStoreHelp()
 
 int runMessageStore(const CommandContext &c)
 {
-    if (c.parser.isSet("large") == c.parser.isSet("small"))
+    if (c.invocation.isSet("large") == c.invocation.isSet("small"))
         throw UsageError{QStringLiteral("message-store takes --large or --small")};
-    const QStringList args = c.parser.positionalArguments();
-    const bool picture = c.parser.isSet("picture");
+    const QStringList args = c.invocation.arguments;
+    const bool picture = c.invocation.isSet("picture");
     if (args.size() != (picture ? 1 : 2))
         throw UsageError{QStringLiteral("message-store takes SLOT and TEXT or --picture FILE")};
-    const publish::MessageDownload download{c.parser.isSet("small") ? 1 : 0,
-                                            slotNumber(args.first()), !c.parser.isSet("no-show")};
-    if (c.parser.isSet("preview")) {
+    const publish::MessageDownload download{
+        c.invocation.isSet("small") ? 1 : 0,
+        numberArgument(args.first(), 1, 30, QStringLiteral("SLOT")),
+        !c.invocation.isSet("no-show")};
+    if (c.invocation.isSet("preview")) {
         if (picture)
-            c.dialogs.setChosenFile(QFileInfo(c.parser.value("picture")).absoluteFilePath());
+            c.dialogs.setChosenFile(QFileInfo(c.invocation.value("picture")).absoluteFilePath());
         return writeMessagePreview(c, download.size, picture,
                                    picture ? QString() : typedText(c, args.at(1)));
     }
@@ -139,7 +120,7 @@ int runMessageStore(const CommandContext &c)
     const QTemporaryDir scratch;
     const store::AppPaths paths = recordPaths(c, scratch.path());
     if (picture) {
-        c.dialogs.setChosenFile(QFileInfo(c.parser.value("picture")).absoluteFilePath());
+        c.dialogs.setChosenFile(QFileInfo(c.invocation.value("picture")).absoluteFilePath());
         const std::optional<store::SlotList> recorded =
             publish::downloadPictureMessage(recordingContext(c, paths), c.addressing, download);
         return recorded ? storedStatus(c, paths, recorded, file) : notSentStatus(c);

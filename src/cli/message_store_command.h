@@ -1,14 +1,12 @@
 #pragma once
 
-#include <QCommandLineOption>
-#include <QList>
+#include <QString>
 
 namespace caption::cli {
 
 struct CommandContext;
 
 // message-store: the picture-message panel's "下载字符" and "下载图片".
-QList<QCommandLineOption> messageStoreOptions();
 QString messageStoreHelp();
 int runMessageStore(const CommandContext &context);
 

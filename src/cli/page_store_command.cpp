@@ -3,6 +3,7 @@
 #include "base/number_fields.h"
 #include "cli/captionctl.h"
 #include "cli/command_context.h"
+#include "cli/invocation.h"
 #include "cli/panel_options.h"
 #include "cli/preview_file.h"
 #include "cli/stream_dialogs.h"
@@ -18,7 +19,6 @@
 #include "store/app_paths.h"
 #include "store/slot_records.h"
 
-#include <QCommandLineParser>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QSaveFile>
@@ -49,7 +49,7 @@ std::optional<publish::PictureDownload> download(const CommandContext &c, int wh
                                                  base::PositionField field)
 {
     const QString positionText =
-        c.parser.isSet("position") ? c.parser.value("position") : QStringLiteral("150");
+        c.invocation.isSet("position") ? c.invocation.value("position") : QStringLiteral("150");
     const base::FieldCheck position = base::requireValue(
         base::checkVerticalPosition(positionText, field), base::FieldMessages::PositionRequired);
     if (position.refused()) {
@@ -66,7 +66,7 @@ std::optional<publish::PictureDownload> download(const CommandContext &c, int wh
         listPosition(c, "background", convert::backgroundItems(), convert::kDefaultBackground),
         listPosition(c, "brightness", convert::brightnessItems(), convert::kDefaultBrightness)};
     d.location = where;
-    d.startUp = c.parser.optionNames().contains(QStringLiteral("power-on"));
+    d.startUp = c.invocation.isSet(QStringLiteral("power-on"));
     return d;
 }
 
@@ -74,7 +74,8 @@ std::optional<publish::PictureDownload> download(const CommandContext &c, int wh
 std::optional<convert::BlockStyle> blockStyle(const CommandContext &c, int lineSpacing,
                                               base::DotSizeField field)
 {
-    const QString sizeText = c.parser.isSet("size") ? c.parser.value("size") : QStringLiteral("32");
+    const QString sizeText =
+        c.invocation.isSet("size") ? c.invocation.value("size") : QStringLiteral("32");
     const base::FieldCheck size = base::requireValue(base::checkDotSize(sizeText, field),
                                                      base::FieldMessages::DotSizeRequired);
     if (size.refused()) {
@@ -85,7 +86,7 @@ std::optional<convert::BlockStyle> blockStyle(const CommandContext &c, int lineS
     convert::BlockStyle style;
     style.fontName = fontFamily(c, convert::firstChineseFamily);
     style.em = *size.value;
-    style.bold = c.parser.isSet("bold");
+    style.bold = c.invocation.isSet("bold");
     style.lineSpacing = lineSpacing;
     style.extraHeight = listPosition(c, "extra-height", convert::extraHeightItems(), 0);
     style.verticalShift = convert::shiftValue(
@@ -96,7 +97,7 @@ std::optional<convert::BlockStyle> blockStyle(const CommandContext &c, int lineS
 // "文字横排" or "文字纵排": the typed lines, or their columns as the box then shows them.
 QString laidOut(const CommandContext &c, const QString &text)
 {
-    const QString layout = c.parser.value("layout");
+    const QString layout = c.invocation.value("layout");
     if (layout.isEmpty() || layout == QLatin1String("horizontal"))
         return text;
     if (layout != QLatin1String("vertical"))
@@ -171,27 +172,10 @@ int writePreview(const CommandContext &c, int where, const QString &text,
 
 } // namespace
 
-QList<QCommandLineOption> pageStoreOptions()
-{
-    return {valueOption("picture", "file"),   valueOption("offset", "n"),
-            valueOption("position", "n"),     valueOption("background", "n"),
-            valueOption("brightness", "n"),   valueOption("spacing", "n"),
-            valueOption("font", "family"),    valueOption("size", "dots"),
-            valueOption("extra-height", "n"), valueOption("vertical-shift", "n"),
-            valueOption("layout", "how"),     QCommandLineOption("bold"),
-            QCommandLineOption("power-on"),   valueOption("preview", "file")};
-}
-
 QString pageStoreHelp()
 {
     return QStringLiteral(
-        R"(captionctl page-store LOCATION (TEXT | --picture FILE) [--offset N] [--position N]
-                      [--background N] [--brightness N] [--power-on]
-                      [--font FAMILY] [--size DOTS] [--bold] [--spacing N]
-                      [--extra-height N] [--vertical-shift N] [--layout HOW]
-                      [--preview FILE.png]
-
-    编辑静止图文台标：把文字（“字符下载”）或图片文件（“下载图片”）下载到 LOCATION：
+        R"(    编辑静止图文台标：把文字（“字符下载”）或图片文件（“下载图片”）下载到 LOCATION：
     图文 1-12、logo（台标/角标）或 temporary（临时显示，按发送模式 6 / 7 发送）。
     页面 1-12 记入 JzPic，之后可用 call-page 调用。0x88。
     Downloads TEXT drawn in a font ("字符下载") or a picture file ("下载图片") to LOCATION:
@@ -232,20 +216,20 @@ QString pageStoreHelp()
 
 int runPageStore(const CommandContext &c)
 {
-    const QStringList args = c.parser.positionalArguments();
-    const bool picture = c.parser.isSet("picture");
+    const QStringList args = c.invocation.arguments;
+    const bool picture = c.invocation.isSet("picture");
     if (args.size() != (picture ? 1 : 2))
         throw UsageError{QStringLiteral("page-store takes LOCATION and TEXT or --picture FILE")};
     const int where = location(args.first());
     const bool isTemporary = where == publish::SaveLocation::Temporary;
     const QString text = picture ? QString() : typedText(c, args.at(1));
     if (picture)
-        c.dialogs.setChosenFile(QFileInfo(c.parser.value("picture")).absoluteFilePath());
+        c.dialogs.setChosenFile(QFileInfo(c.invocation.value("picture")).absoluteFilePath());
     const std::optional<publish::PictureDownload> d = download(
         c, where, isTemporary ? base::PositionField::SendPanel : base::PositionField::StaticPanel);
     if (!d)
         return Exit::Refused;
-    if (c.parser.isSet("preview"))
+    if (c.invocation.isSet("preview"))
         return writePreview(c, where, picture ? QString() : laidOut(c, text), *d);
     const QTemporaryDir scratch;
     const store::AppPaths paths = recordPaths(c, scratch.path());
@@ -270,20 +254,10 @@ int runPageStore(const CommandContext &c)
     return sent ? storedStatus(c, paths, recorded, store::kStaticPictures) : notSentStatus(c);
 }
 
-QList<QCommandLineOption> pageParamsOptions()
-{
-    return {valueOption("offset", "n"), valueOption("position", "n"),
-            valueOption("background", "n"), valueOption("brightness", "n"),
-            QCommandLineOption("no-save")};
-}
-
 QString pageParamsHelp()
 {
     return QStringLiteral(
-        R"(captionctl page-params LOCATION [--offset N] [--position N] [--background N]
-                       [--brightness N] [--no-save]
-
-    修改参数：改变已存图文 1-12 或临时显示（temporary）的显示参数，不重新下载。0x8B。
+        R"(    修改参数：改变已存图文 1-12 或临时显示（temporary）的显示参数，不重新下载。0x8B。
     台标（logo）不能单独修改，显示控制台的提示。
     Changes the display parameters of stored page 1-12 or of the temporary page without
     downloading it again ("修改参数", 0x8B). The logo cannot be changed on its own: the
@@ -303,7 +277,7 @@ QString pageParamsHelp()
 
 int runPageParams(const CommandContext &c)
 {
-    const QStringList args = c.parser.positionalArguments();
+    const QStringList args = c.invocation.arguments;
     if (args.size() != 1)
         throw UsageError{QStringLiteral("page-params takes LOCATION")};
     const int where = location(args.first());
@@ -311,7 +285,7 @@ int runPageParams(const CommandContext &c)
         download(c, where, base::PositionField::StaticPanel);
     if (!d)
         return Exit::Refused;
-    d->save = !c.parser.isSet("no-save");
+    d->save = !c.invocation.isSet("no-save");
     return publish::changeDisplayParams(c.operation, c.addressing, *d) ? Exit::Sent
                                                                        : notSentStatus(c);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QCommandLineOption>
-#include <QList>
+#include <QString>
 
 namespace caption::cli {
 
@@ -9,12 +8,10 @@ struct CommandContext;
 
 // page-store: the static-picture panel's "字符下载" and "下载图片" (send modes 6 and 7 for
 // the temporary page).
-QList<QCommandLineOption> pageStoreOptions();
 QString pageStoreHelp();
 int runPageStore(const CommandContext &context);
 
 // page-params: the same panel's "修改参数" for a stored page or the temporary page.
-QList<QCommandLineOption> pageParamsOptions();
 QString pageParamsHelp();
 int runPageParams(const CommandContext &context);
 

@@ -2,6 +2,7 @@
 
 #include "cli/captionctl.h"
 #include "cli/command_context.h"
+#include "cli/invocation.h"
 #include "cli/limited_input.h"
 #include "cli/stream_dialogs.h"
 #include "cli/usage_error.h"
@@ -11,7 +12,6 @@
 #include "store/app_paths.h"
 #include "store/slot_records.h"
 
-#include <QCommandLineParser>
 #include <QFontDatabase>
 
 namespace caption::cli {
@@ -23,17 +23,9 @@ constexpr int kMaxStoredCharacters = 20000;
 
 } // namespace
 
-QCommandLineOption valueOption(const char *name, const char *value)
-{
-    return QCommandLineOption(QLatin1String(name), QString(), QLatin1String(value));
-}
-
 int listPosition(const CommandContext &c, const char *name, const QStringList &items, int fallback)
 {
-    // Only options the command has: asking the parser about another one is a fault.
-    if (!c.parser.optionNames().contains(QLatin1String(name)))
-        return fallback;
-    const QString text = c.parser.value(QLatin1String(name));
+    const QString text = c.invocation.value(QLatin1String(name));
     if (text.isEmpty())
         return fallback;
     bool isNumber = false;
@@ -49,10 +41,10 @@ int listPosition(const CommandContext &c, const char *name, const QStringList &i
 QString fontFamily(const CommandContext &c, int (*defaultPosition)(const QStringList &))
 {
     const QStringList families = convert::orderFontFamilies(QFontDatabase::families());
-    if (!c.parser.isSet("font"))
+    if (!c.invocation.isSet(QStringLiteral("font")))
         return families.value(defaultPosition(families));
     // The panel's list holds the installed families only.
-    const QString family = c.parser.value("font");
+    const QString family = c.invocation.value(QStringLiteral("font"));
     if (!families.contains(family))
         throw UsageError{QStringLiteral("--font \"%1\" is not an installed font family "
                                         "(fc-list : family lists them)")
@@ -95,6 +87,11 @@ link::OperationContext recordingContext(const CommandContext &c, const store::Ap
 int notSentStatus(const CommandContext &c)
 {
     return c.operation.session.lastCommError() != 0 ? Exit::PortError : Exit::Refused;
+}
+
+int sentStatus(const CommandContext &c, bool sent)
+{
+    return sent ? Exit::Sent : notSentStatus(c);
 }
 
 int storedStatus(const CommandContext &c, const store::AppPaths &paths,

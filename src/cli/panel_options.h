@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCommandLineOption>
 #include <QStringList>
 
 #include <optional>
@@ -20,7 +19,6 @@ struct CommandContext;
 
 // What the storing commands share: a panel's list as an option, its font, the text argument
 // and the exit status of a store.
-QCommandLineOption valueOption(const char *name, const char *value);
 
 // The position of an entry of a panel's list; fallback when the option is not given.
 int listPosition(const CommandContext &c, const char *name, const QStringList &items, int fallback);
@@ -43,6 +41,8 @@ link::OperationContext recordingContext(const CommandContext &c, const store::Ap
 
 // A store that ended without sending: a port error or a refusal.
 int notSentStatus(const CommandContext &c);
+// An operation without a record: sent, or why not.
+int sentStatus(const CommandContext &c, bool sent);
 
 // A store that was sent: 0, or 4 with the message when the record could not be written.
 int storedStatus(const CommandContext &c, const store::AppPaths &paths,

@@ -2,11 +2,11 @@
 
 #include "cli/captionctl.h"
 #include "cli/command_context.h"
+#include "cli/invocation.h"
 #include "cli/stream_dialogs.h"
 #include "link/serial_session.h"
 #include "publish/dot_preview.h"
 
-#include <QCommandLineParser>
 #include <QSaveFile>
 
 namespace caption::cli {
@@ -17,7 +17,9 @@ int writePreviewFile(const CommandContext &c, const publish::DotPreview &preview
         c.dialogs.showMessage(preview.refusal, base::emptyTitle(), base::MessageIcon::None);
         return Exit::Refused;
     }
-    QSaveFile file(c.parser.value("preview"));
+    if (c.checkOnly)
+        return Exit::Sent;
+    QSaveFile file(c.invocation.value(QStringLiteral("preview")));
     if (!file.open(QIODevice::WriteOnly) || !preview.dots.save(&file, "PNG") || !file.commit()) {
         c.dialogs.showMessage(QStringLiteral("预览图片无法写入 / the preview cannot be written: ") +
                                   file.fileName(),

@@ -1,7 +1,9 @@
 #include "cli/scroll_params_command.h"
 
+#include "cli/argument_checks.h"
 #include "cli/captionctl.h"
 #include "cli/command_context.h"
+#include "cli/invocation.h"
 #include "cli/panel_options.h"
 #include "cli/stream_dialogs.h"
 #include "cli/usage_error.h"
@@ -9,7 +11,6 @@
 #include "settings/scroll_params.h"
 #include "store/app_paths.h"
 
-#include <QCommandLineParser>
 #include <QTemporaryDir>
 
 namespace caption::cli {
@@ -32,9 +33,9 @@ constexpr ListOption kListOptions[] = {
 };
 
 // A list option: the position of an entry of the panel's list.
-int listPosition(const QCommandLineParser &parser, const ListOption &option, int current)
+int listPosition(const Invocation &invocation, const ListOption &option, int current)
 {
-    const QString text = parser.value(option.name);
+    const QString text = invocation.value(QLatin1String(option.name));
     if (text.isEmpty())
         return current;
     const int last = int(settings::scrollListItems(option.list).size()) - 1;
@@ -50,25 +51,10 @@ int listPosition(const QCommandLineParser &parser, const ListOption &option, int
 
 } // namespace
 
-QList<QCommandLineOption> scrollParamsOptions()
-{
-    QList<QCommandLineOption> options;
-    for (const ListOption &o : kListOptions)
-        options << QCommandLineOption(QLatin1String(o.name), QString(), QStringLiteral("n"));
-    options << QCommandLineOption(QStringLiteral("position"), QString(), QStringLiteral("n"))
-            << QCommandLineOption(QStringLiteral("interval"), QString(), QStringLiteral("s"))
-            << QCommandLineOption(QStringLiteral("save"));
-    return options;
-}
-
 QString scrollParamsHelp()
 {
     return QStringLiteral(
-        R"(captionctl scroll-params [--repetitions N] [--position N] [--brightness N]
-                         [--background N] [--bar-top N] [--bar-bottom N] [--speed N]
-                         [--offset N] [--interval S] [--save]
-
-    滚动参数设置的“设置参数”（0x20）。未给出的列表取面板打开时的值（GDCS.txt，
+        R"(    滚动参数设置的“设置参数”（0x20）。未给出的列表取面板打开时的值（GDCS.txt，
     没有时为内置默认值）；列表选项为列表位置（从 0 起）。
     The scroll-parameter panel's "设置参数" (0x20). A list not given takes the value the
     panel opens with (GDCS.txt, or the built-in defaults); a list option is the position
@@ -97,17 +83,16 @@ QString scrollParamsHelp()
 
 int runScrollParams(const CommandContext &c)
 {
-    if (!c.parser.positionalArguments().isEmpty())
-        throw UsageError{QStringLiteral("scroll-params takes no arguments")};
+    requireNoArguments(c);
     settings::ScrollParams params =
         settings::loadScrollParams(c.operation.paths, settings::ScrollParams{});
     for (const ListOption &o : kListOptions)
-        params.lists[o.list] = listPosition(c.parser, o, params.lists[o.list]);
-    if (c.parser.isSet("position"))
-        params.verticalPosition = c.parser.value("position");
-    if (c.parser.isSet("interval"))
-        params.cycleInterval = c.parser.value("interval");
-    params.save = c.parser.isSet("save");
+        params.lists[o.list] = listPosition(c.invocation, o, params.lists[o.list]);
+    if (c.invocation.isSet("position"))
+        params.verticalPosition = c.invocation.value("position");
+    if (c.invocation.isSet("interval"))
+        params.cycleInterval = c.invocation.value("interval");
+    params.save = c.invocation.isSet("save");
     // A dry run sends the same frames and keeps GDCS.txt out of the program folder.
     const QTemporaryDir scratch;
     const store::AppPaths paths = recordPaths(c, scratch.path());

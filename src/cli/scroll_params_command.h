@@ -1,14 +1,12 @@
 #pragma once
 
-#include <QCommandLineOption>
-#include <QList>
+#include <QString>
 
 namespace caption::cli {
 
 struct CommandContext;
 
 // scroll-params: the scroll-parameter panel's "设置参数".
-QList<QCommandLineOption> scrollParamsOptions();
 QString scrollParamsHelp();
 int runScrollParams(const CommandContext &context);
 

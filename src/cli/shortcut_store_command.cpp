@@ -1,7 +1,9 @@
 #include "cli/shortcut_store_command.h"
 
+#include "cli/argument_checks.h"
 #include "cli/captionctl.h"
 #include "cli/command_context.h"
+#include "cli/invocation.h"
 #include "cli/panel_options.h"
 #include "cli/stream_dialogs.h"
 #include "cli/usage_error.h"
@@ -9,7 +11,6 @@
 #include "store/app_paths.h"
 #include "store/slot_records.h"
 
-#include <QCommandLineParser>
 #include <QTemporaryDir>
 
 namespace caption::cli {
@@ -19,29 +20,12 @@ namespace {
 const QString kTextItem = QStringLiteral("text:");
 const QString kMessageItem = QStringLiteral("message:");
 
-int slotNumber(const QString &text)
-{
-    bool isNumber = false;
-    const int slot = text.toInt(&isNumber);
-    if (!isNumber || slot < 1 || slot > 16)
-        throw UsageError{QStringLiteral("SLOT must be a number 1-16, not \"%1\"").arg(text)};
-    return slot;
-}
-
 } // namespace
-
-QList<QCommandLineOption> shortcutStoreOptions()
-{
-    return {QCommandLineOption("large"), QCommandLineOption("small"),
-            QCommandLineOption("power-on")};
-}
 
 QString shortcutStoreHelp()
 {
     return QStringLiteral(
-        R"(captionctl shortcut-store SLOT [--large|--small] [--power-on] ITEM…
-
-    编辑组合滚动快捷：按顺序“添加”各项，再“保存”到第 SLOT 条组合快捷（1-16），
+        R"(    编辑组合滚动快捷：按顺序“添加”各项，再“保存”到第 SLOT 条组合快捷（1-16），
     记入 ZhKj16，之后可用 call-shortcut 播放。0x80。
     Adds each ITEM in order, as the combination-shortcut panel's "<< 添加" does, and stores
     the list in shortcut SLOT (1-16) with "保存", recorded in ZhKj16; play it with
@@ -72,13 +56,13 @@ QString shortcutStoreHelp()
 
 int runShortcutStore(const CommandContext &c)
 {
-    if (c.parser.isSet("large") && c.parser.isSet("small"))
+    if (c.invocation.isSet("large") && c.invocation.isSet("small"))
         throw UsageError{QStringLiteral("shortcut-store takes --large or --small, not both")};
-    const QStringList args = c.parser.positionalArguments();
+    const QStringList args = c.invocation.arguments;
     if (args.isEmpty())
         throw UsageError{QStringLiteral("shortcut-store takes SLOT and ITEM…")};
-    const int slot = slotNumber(args.first());
-    const int size = c.parser.isSet("small") ? 1 : 0;
+    const int slot = numberArgument(args.first(), 1, 16, QStringLiteral("SLOT"));
+    const int size = c.invocation.isSet("small") ? 1 : 0;
 
     // Every item is read before the first is added, so a wrong one changes nothing.
     QList<std::pair<publish::ShortcutItems::Entry, QString>> entries;
@@ -105,7 +89,7 @@ int runShortcutStore(const CommandContext &c)
     const store::AppPaths paths = recordPaths(c, scratch.path());
     const std::optional<store::SlotList> recorded =
         publish::saveShortcut(recordingContext(c, paths), c.addressing, items.list(), size, slot,
-                              c.parser.isSet("power-on"));
+                              c.invocation.isSet("power-on"));
     return recorded ? storedStatus(c, paths, recorded, store::kShortcuts) : notSentStatus(c);
 }
 

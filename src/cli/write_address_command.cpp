@@ -3,19 +3,17 @@
 #include "admin/device_identity.h"
 #include "cli/captionctl.h"
 #include "cli/command_context.h"
+#include "cli/invocation.h"
 #include "cli/panel_options.h"
 #include "cli/stream_dialogs.h"
 #include "cli/usage_error.h"
-
-#include <QCommandLineParser>
 
 namespace caption::cli {
 
 QString writeAddressHelp()
 {
-    return QStringLiteral(R"(captionctl [--yes] write-address NEW
-
-    ⒈ 修改设备地址：把地址码 NEW（十进制 0-254）写入唯一连接的设备。发往所有设备
+    return QStringLiteral(
+        R"(    ⒈ 修改设备地址：把地址码 NEW（十进制 0-254）写入唯一连接的设备。发往所有设备
     （255），所以不接受 --to。先询问“确认只有单台设备连接吗？”，只有 --yes 时回答
     “是”；否则不写入，退出状态 1。0x11。
     Writes address NEW (0-254, decimal) into the one connected device, as the address
@@ -30,7 +28,7 @@ QString writeAddressHelp()
 
 int runWriteAddress(const CommandContext &c)
 {
-    const QStringList args = c.parser.positionalArguments();
+    const QStringList args = c.invocation.arguments;
     if (args.size() != 1)
         throw UsageError{QStringLiteral("write-address takes NEW")};
     // Every device on the line takes the frame: an address choice would only mislead.

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QCommandLineOption>
-#include <QList>
+#include <QString>
 
 namespace caption::cli {
 

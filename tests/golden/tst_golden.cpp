@@ -3,7 +3,7 @@
 // then review the difference like any other change.
 #include "captionctl_run.h"
 #include "cli/captionctl.h"
-#include "cli/help_text.h"
+#include "cli/command_table.h"
 #include "hex.h"
 #include "line_fixture.h"
 #include "link/frame_reader.h"
@@ -59,12 +59,6 @@ QByteArray block(std::initializer_list<std::pair<int, int>> bytes)
     return b;
 }
 
-const QStringList kCommands{"scroll",     "static-text",     "call-message",   "call-shortcut",
-                            "call-page",  "display",         "display-items",  "captions",
-                            "restart",    "delete-power-on", "baud",           "status",
-                            "page-store", "page-params",     "scroll-params",  "identify",
-                            "scan",       "message-store",   "shortcut-store", "write-address"};
-
 } // namespace
 
 class GoldenTest : public QObject
@@ -86,9 +80,10 @@ void GoldenTest::captionctlHelp_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("file");
     QTest::newRow("--help") << QStringList{"--help"} << "captionctl-help.txt";
-    for (const QString &command : kCommands)
-        QTest::newRow(qPrintable(command)) << QStringList{command, "--help"}
-                                           << QStringLiteral("captionctl-help-%1.txt").arg(command);
+    for (const cli::CommandSpec &command : cli::commandTable())
+        QTest::newRow(qPrintable(command.name))
+            << QStringList{command.name, "--help"}
+            << QStringLiteral("captionctl-help-%1.txt").arg(command.name);
 }
 
 void GoldenTest::captionctlHelp()
