@@ -99,38 +99,42 @@ QString queueText(const Frame &f)
     return queue.join(QLatin1Char(','));
 }
 
-QString targetText(const Frame &f)
+// How a frame reads in one language: its target, then the command and its parameters.
+struct Words
 {
-    if (f.queueCount == 0)
-        return QStringLiteral("to %1").arg(f.address());
-    return QStringLiteral("to %1 queue [%2]").arg(f.address()).arg(queueText(f));
-}
+    const char *to;      // the address
+    const char *toQueue; // the address and the queue
+    const char *then;
+    const char *unknown; // a command code no device knows
+    QString (*CommandEntry::*reading)(const Frame &);
+};
 
-QString targetTextZh(const Frame &f)
+const Words kEnglish{"to %1", "to %1 queue [%2]", ": ", "command %1", &CommandEntry::reading};
+const Words kChinese{"发往 %1", "发往 %1 队列 [%2]", "：", "命令 %1", &CommandEntry::readingZh};
+
+QString readingIn(const Frame &frame, const Words &words)
 {
-    if (f.queueCount == 0)
-        return QStringLiteral("发往 %1").arg(f.address());
-    return QStringLiteral("发往 %1 队列 [%2]").arg(f.address()).arg(queueText(f));
+    const QString target =
+        frame.queueCount == 0
+            ? QString::fromUtf8(words.to).arg(frame.address())
+            : QString::fromUtf8(words.toQueue).arg(frame.address()).arg(queueText(frame));
+    const CommandEntry *entry = commandEntry(frame.command());
+    const QString command =
+        entry ? (entry->*words.reading)(frame)
+              : QString::fromUtf8(words.unknown).arg(frame.command(), 2, 16, QLatin1Char('0'));
+    return target + QString::fromUtf8(words.then) + command;
 }
 
 } // namespace
 
 QString frameReading(const Frame &frame)
 {
-    const CommandEntry *entry = commandEntry(frame.command());
-    const QString command =
-        entry ? entry->reading(frame)
-              : QStringLiteral("command %1").arg(frame.command(), 2, 16, QLatin1Char('0'));
-    return targetText(frame) + QStringLiteral(": ") + command;
+    return readingIn(frame, kEnglish);
 }
 
 QString frameReadingZh(const Frame &frame)
 {
-    const CommandEntry *entry = commandEntry(frame.command());
-    const QString command =
-        entry ? entry->readingZh(frame)
-              : QStringLiteral("命令 %1").arg(frame.command(), 2, 16, QLatin1Char('0'));
-    return targetTextZh(frame) + QStringLiteral("：") + command;
+    return readingIn(frame, kChinese);
 }
 
 QString describeFrame(const Frame &frame)

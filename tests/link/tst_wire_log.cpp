@@ -155,7 +155,7 @@ void WireLogTest::keepsTheNewestLinesWithinItsBound()
         chars += line.text().size();
     QVERIFY(chars <= kBound);
     QVERIFY(chars > kBound - 50 * 1000); // no more dropped than needed
-    QCOMPARE(kept.size(), 5); // four pictures and the last line
+    QCOMPARE(kept.size(), 5);            // four pictures and the last line
     QCOMPARE(kept.last().serial, 41);
     QCOMPARE(kept.first().serial, 37);
     QVERIFY(kept.last().text().endsWith("| to 255: captions off"));
