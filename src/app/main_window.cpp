@@ -151,9 +151,7 @@ MainWindow::MainWindow(const link::OperationContext &context, QWidget *parent)
         [this] { return m_panelId; }, this);
     buildPortStatusMenu();
 
-    auto *progress = new TransferProgressView(this);
-    connect(&m_session, &link::SerialSession::transferProgress, progress,
-            &TransferProgressView::showProgress);
+    new TransferProgressView(m_session, this);
     connect(m_portChoice, &link::PortChoice::statusChanged, this, &MainWindow::showPortStatus);
     connect(&m_session, &link::SerialSession::operationEnded, this, [this] {
         // Queued: the handler that ran the operation unwinds first.
