@@ -80,7 +80,7 @@ int runStatus(const CommandContext &c)
     }
     const QString &report = reply->report;
     if (c.invocation.isSet(QStringLiteral("json"))) {
-        print(c, statusJson(addressField.trimmed().toInt(), *reply, asLines(report)));
+        print(c, statusJson(addressField.trimmed().toInt(), reply->status, asLines(report)));
         return Exit::Sent;
     }
     c.out << asLines(report);
