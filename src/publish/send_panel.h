@@ -57,7 +57,7 @@ public:
     std::optional<DotPreview> preview() const;
     // Send mode 7: the dots this picture file would be sent as; nothing in other modes.
     std::optional<DotPreview> picturePreview(const QString &path) const;
-    void dispatchSend(int button);
+    void dispatchSend(SendButton button);
     void selectSlotLine();
 
     QString composeText() const;
@@ -78,6 +78,7 @@ private:
     void checkSeconds();
     void countdownTick();
     void showList(const QString &listText, const QStringList &lines);
+    void loadSlotList(const store::SlotRecordFile &kind);
     void loadRememberedText(SendMode mode);
     void placeSendButtons();
 
