@@ -223,6 +223,7 @@ SendResult dispatchSend(const OperationContext &context, const AddressingChoice 
 
     SendResult result;
     result.sent = true;
+    result.target = s.target;
     result.saveStaticSettings = mode.savesStaticSettings;
     if (mode.keeps == Keeps::Text || (mode.keeps == Keeps::TypedText && f.horizontal)) {
         result.rememberedText = f.composeText;

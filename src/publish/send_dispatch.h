@@ -40,6 +40,7 @@ struct SendResult
     bool saveStaticSettings = false;
     int countdownSeconds = 0;   // a countdown to start when 1 or more
     bool recordFailed = false;  // sent, but the whole-text record could not be written
+    link::AddressTarget target; // where it went, once sent
 };
 
 // The whole-text record of a mode, or empty.

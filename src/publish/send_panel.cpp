@@ -79,6 +79,7 @@ SendPanel::SendPanel(const link::OperationContext &context, QWidget *parent)
     // Tab moves on; a TAB would go on air as a full-width space.
     m_compose->setTabChangesFocus(true);
     m_compose->viewport()->installEventFilter(this);
+    m_compose->installEventFilter(this);
     m_style->setEntry(m_compose, VerticalEntryLook::Greyed);
     m_modeButton->setObjectName(QStringLiteral("Command8"));
     m_modeButton->setGeometry(place(7200, 1560, 2100, 390));
@@ -325,6 +326,8 @@ void SendPanel::dispatchSend(SendButton button)
         m_context, m_addressing ? m_addressing() : link::AddressingChoice{}, fields);
     if (result.rememberedText)
         m_remembered.insert(modeNumber(m_mode), *result.rememberedText);
+    if (result.sent && traitsOf(fields.mode).textRecord)
+        m_history.add(composeText());
     if (result.saveStaticSettings)
         (void)saveStaticSettings(m_context.paths, m_mode, staticSettings());
     if (result.countdownSeconds >= 1) {
@@ -337,6 +340,28 @@ void SendPanel::dispatchSend(SendButton button)
     if (result.recordFailed)
         base::warnNotRecorded(m_context.dialogs,
                               store::recordPath(m_context.paths, textRecordOf(fields.mode)));
+    if (result.sent)
+        emit sent(result.target);
+}
+
+// Up on the box's first line brings back the caption sent before, Down on its last line the
+// one after, as a shell recalls its commands; elsewhere the keys move the caret.
+bool SendPanel::recallCaption(int key)
+{
+    if (!traitsOf(m_mode).textRecord || m_compose->isReadOnly())
+        return false;
+    QTextCursor probe = m_compose->textCursor();
+    const bool up = key == Qt::Key_Up;
+    if (probe.movePosition(up ? QTextCursor::Up : QTextCursor::Down))
+        return false;
+    const std::optional<QString> recalled =
+        up ? m_history.older(m_compose->toPlainText()) : m_history.newer();
+    if (!recalled)
+        return false;
+    m_compose->setPlainText(
+        QString(*recalled).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    m_compose->moveCursor(QTextCursor::End);
+    return true;
 }
 
 void SendPanel::countdownTick()
@@ -374,6 +399,12 @@ void SendPanel::selectSlotLine()
 
 bool SendPanel::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_compose && event->type() == QEvent::KeyPress) {
+        const auto *press = static_cast<QKeyEvent *>(event);
+        if ((press->key() == Qt::Key_Up || press->key() == Qt::Key_Down) &&
+            press->modifiers() == Qt::NoModifier && recallCaption(press->key()))
+            return true;
+    }
     if (watched == m_compose->viewport() && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         // Let the box place the caret first.
