@@ -38,12 +38,15 @@ struct Panel
         commit.setCommitString(text);
         QApplication::sendEvent(compose(), &commit);
     }
+    // Clicks "刷新发送" and waits until the device has the frame.
     void send()
     {
         QSignalSpy sent(&panel, &publish::SendPanel::sent);
+        const int before = int(line.line->frames().size());
         auto *button = panel.findChild<QPushButton *>("SendButton0");
         QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
         QCOMPARE(sent.size(), 1);
+        QVERIFY(line.line->waitForFrames(before + 1));
     }
     QString key(Qt::Key key)
     {
@@ -117,10 +120,8 @@ void CaptionRecallTest::recallWithUpAndDown()
     // A recalled caption goes out as typed.
     p.key(Qt::Key_Up);
     p.key(Qt::Key_Up);
-    p.line.line->clearFrames();
     p.send();
-    QVERIFY(p.line.line->waitForFrames(1));
-    QCOMPARE(p.line.line->frames().first().bytes.right(4), QByteArray("\xB5\xDA\xB6\xFE", 4));
+    QCOMPARE(p.line.line->frames().last().bytes.right(4), QByteArray("\xB5\xDA\xB6\xFE", 4));
     QCOMPARE(p.panel.sentCaptions(), (QStringList{"第一", "第二"}));
 }
 
