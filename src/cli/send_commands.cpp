@@ -7,6 +7,7 @@
 #include "cli/invocation.h"
 #include "cli/limited_input.h"
 #include "cli/panel_options.h"
+#include "cli/static_settings_sent.h"
 #include "cli/stream_dialogs.h"
 #include "cli/usage_error.h"
 #include "convert/panel_lists.h"
@@ -51,6 +52,10 @@ int send(const CommandContext &c, publish::SendFields fields)
     const publish::SendResult result = publish::dispatchSend(c.operation, c.addressing, fields);
     if (!result.sent)
         return notSentStatus(c);
+    // The panel keeps a static mode's fields for the next run, as the console does.
+    if (result.saveStaticSettings && !c.operation.dryRun)
+        (void)publish::saveStaticSettings(c.operation.paths, fields.mode,
+                                          staticSettingsSent(c.operation.paths, fields, -1));
     if (result.recordFailed) {
         c.dialogs.showMessage(notRecordedMessage(store::recordPath(
                                   c.operation.paths, publish::textRecordOf(fields.mode))),

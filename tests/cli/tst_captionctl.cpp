@@ -311,8 +311,12 @@ void CaptionctlTest::typedValueToTheWire_data()
     QTest::newRow("position 150.5")
         << position << "150.5" << none << sentAt("0096") << sentAt("0096");
     QTest::newRow("position 1e2") << position << "1e2" << none << sentAt("0064") << sentAt("0064");
+    QTest::newRow("position 590") << position << "590" << none << sentAt("024E") << sentAt("024E");
     QTest::newRow("position 590.4")
-        << position << "590.4" << none << sentAt("024E") << sentAt("024E");
+        << position << "590.4"
+        << QStringLiteral(
+               "Pal制式时，垂直位置的取值范围最大值为590，Ntsc制式时，取值范围最大值为490")
+        << sentAt("0046") << Frames{};
     QTest::newRow("position full-width 12")
         << position << "１２" << none << sentAt("000C") << sentAt("000C");
     QTest::newRow("position -5") << position << "-5" << QStringLiteral("输入应为数字")
