@@ -26,7 +26,7 @@ QString text(const CommandContext &c)
 {
     const QString t = singleArgument(c, QStringLiteral("TEXT"));
     if (t == QLatin1String("-"))
-        return asTyped(readTextUpToLimit(c.input, publish::kMaxScrollCharacters));
+        return asTyped(standardInputText(c.input, publish::kMaxScrollCharacters));
     return asTyped(t);
 }
 

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "captionctl_run.h"
 #include "cli/captionctl.h"
+#include "cli/limited_input.h"
 #include "cli/saved_rate.h"
 #include "dry_run_table.h"
 #include "hex.h"
@@ -51,6 +52,10 @@ private slots:
     void refusals();
     void textFromStandardInput();
     void hugeStandardInputIsRefusedEarly();
+    void endlessStandardInputIsRefused_data();
+    void endlessStandardInputIsRefused();
+    void endlessStandardInputOfTheProgram();
+    void inputLimitInBytes();
     void failedAutoCloseFailsTheSend();
     void scrollBecomesTheConsolesText();
     void portErrorLeavesSavedPort();
@@ -170,6 +175,77 @@ void CaptionctlTest::hugeStandardInputIsRefusedEarly()
                                       QString(2000, QChar(0x5B57)).toUtf8() + "   \n");
     QCOMPARE(atLimit.exit, 0);
     QCOMPARE(atLimit.writes().last().size(), 4000);
+}
+
+void CaptionctlTest::endlessStandardInputIsRefused_data()
+{
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<QByteArray>("unit");
+    // NUL counts as no character, so only the bytes read can end it.
+    QTest::newRow("scroll, NUL") << QStringList{"scroll", "-"} << QByteArray(1, '\0');
+    QTest::newRow("static text, NUL") << QStringList{"static-text", "-"} << QByteArray(1, '\0');
+    QTest::newRow("page, NUL") << QStringList{"page-store", "1", "-"} << QByteArray(1, '\0');
+    QTest::newRow("message, NUL") << QStringList{"message-store", "--large", "1", "-"}
+                                  << QByteArray(1, '\0');
+}
+
+void CaptionctlTest::endlessStandardInputIsRefused()
+{
+    QFETCH(QStringList, command);
+    QFETCH(QByteArray, unit);
+    QTemporaryDir dir;
+    QBuffer in;
+    in.setData(unit.repeated(4 * 1024 * 1024));
+    in.open(QIODevice::ReadOnly);
+    QString out;
+    QString err;
+    QTextStream outStream(&out);
+    QTextStream errStream(&err);
+    const int exit =
+        cli::runCaptionctl(QStringList{"--data-dir", dir.path(), "--dry-run"} + command, outStream,
+                           errStream, in, dir.path());
+    errStream.flush();
+    outStream.flush();
+    QCOMPARE(exit, 64);
+    QCOMPARE(err.split('\n').first(),
+             QStringLiteral("captionctl: TEXT from standard input goes on past 1048576 bytes"));
+    QCOMPARE(out, QString());
+    QCOMPARE(in.pos(), 1024 * 1024 + 1);
+}
+
+void CaptionctlTest::inputLimitInBytes()
+{
+    // Exactly one megabyte is read whole; one byte more is refused.
+    for (const auto &[size, taken] : {std::pair{1048576, true}, std::pair{1048577, false}}) {
+        QBuffer in;
+        in.setData(QByteArray(size, '\0'));
+        in.open(QIODevice::ReadOnly);
+        const std::optional<QString> text = cli::readTextUpToLimit(in, 2000);
+        QCOMPARE(text.has_value(), taken);
+        if (taken)
+            QCOMPARE(text->size(), 1048576);
+    }
+}
+
+void CaptionctlTest::endlessStandardInputOfTheProgram()
+{
+    QTemporaryDir dir;
+    QProcess program;
+    program.setStandardInputFile(QStringLiteral("/dev/zero"));
+    program.start(qEnvironmentVariable("CAPTIONCTL"),
+                  {"--data-dir", dir.path(), "--dry-run", "scroll", "-"});
+    QVERIFY(program.waitForStarted());
+    // A guard only: the refusal comes after one megabyte.
+    QVERIFY(program.waitForFinished(120000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 64);
+    QCOMPARE(program.readAllStandardOutput(), QByteArray());
+    // Qt may say something of its own first.
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    QVERIFY2(err.endsWith(
+                 QStringLiteral("captionctl: TEXT from standard input goes on past 1048576 bytes\n"
+                                "Try 'captionctl --help'.\n")),
+             qPrintable(err));
 }
 
 void CaptionctlTest::failedAutoCloseFailsTheSend()
