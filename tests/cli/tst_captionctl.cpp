@@ -63,6 +63,9 @@ private slots:
     void portFollowsTheSavedChoice();
     void usageAndHelp();
     void theProgram();
+    void bareCoreApplicationUnlessDrawing_data();
+    void bareCoreApplicationUnlessDrawing();
+    void drawingMakesItsOwnPlatform();
     void typedValueToTheWire_data();
     void typedValueToTheWire();
     void rateFollowsTheSavedRateChange();
@@ -358,6 +361,63 @@ void CaptionctlTest::theProgram()
     QCOMPARE(program.exitCode(), 0);
     QCOMPARE(QString::fromLatin1(program.readAllStandardOutput()),
              QStringLiteral("5A 5B FF 22 00 00\n00 00 04\nA3 C1 A3 C2\n"));
+}
+
+void CaptionctlTest::bareCoreApplicationUnlessDrawing_data()
+{
+    test::addDryRunRows();
+    QTest::newRow("help") << QStringList{"--help"} << QList<QByteArray>{};
+    QTest::newRow("a drawing command's help")
+        << QStringList{"page-store", "--help"} << QList<QByteArray>{};
+}
+
+void CaptionctlTest::bareCoreApplicationUnlessDrawing()
+{
+    // A platform that does not exist: a GUI application would stop at start, a core
+    // application never looks for one.
+    QFETCH(QStringList, arguments);
+    QFETCH(QList<QByteArray>, writes);
+    QTemporaryDir dir;
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "no-such-platform");
+    program.setProcessEnvironment(environment);
+    program.start(qEnvironmentVariable("CAPTIONCTL"),
+                  QStringList{"--data-dir", dir.path(), "--dry-run"} + arguments);
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    const QByteArray out = program.readAllStandardOutput();
+    QCOMPARE(program.exitCode(), 0);
+    if (writes.isEmpty()) {
+        QVERIFY(out.contains("captionctl"));
+        return;
+    }
+    QList<QByteArray> written;
+    for (const QByteArray &line : out.split('\n'))
+        if (!line.isEmpty())
+            written << QByteArray::fromHex(line);
+    QByteArray all;
+    for (const QByteArray &w : writes)
+        all += w;
+    QCOMPARE(written.join(), all);
+}
+
+void CaptionctlTest::drawingMakesItsOwnPlatform()
+{
+    // With no platform named and no display, a command that draws still runs.
+    QTemporaryDir dir;
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("QT_QPA_PLATFORM");
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    program.setProcessEnvironment(environment);
+    program.start(qEnvironmentVariable("CAPTIONCTL"),
+                  {"--data-dir", dir.path(), "--dry-run", "page-store", "3", "中"});
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY(program.readAllStandardOutput().startsWith("5A 5B FF 88"));
 }
 
 void CaptionctlTest::typedValueToTheWire_data()
