@@ -103,7 +103,8 @@ bool writeTextRecord(const AppPaths &paths, const QString &name, const QString &
 
 QString readTextRecord(const AppPaths &paths, const QString &name)
 {
-    return readLines(recordPath(paths, name)).value_or(QStringList()).join(kLineEnd);
+    // Read as it was written: line breaks inside the text stay as they are.
+    return withoutFinalLineEnd(readText(recordPath(paths, name)).value_or(QString()));
 }
 
 } // namespace caption::store

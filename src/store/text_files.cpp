@@ -3,25 +3,50 @@
 #include "store/gbk.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace caption::store {
 
 namespace {
+
 const QString kLineEnd = QStringLiteral("\r\n");
+
+// Files edited on another system end their lines with LF or CR alone; each is one line end.
+const QRegularExpression &anyLineEnd()
+{
+    static const QRegularExpression pattern(QStringLiteral("\r\n|\r|\n"));
+    return pattern;
 }
 
-std::optional<QStringList> readLines(const QString &path)
+} // namespace
+
+std::optional<QString> readText(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QString text = fromGbk(file.readAll());
+    return fromGbk(file.readAll());
+}
+
+QString withoutFinalLineEnd(QString text)
+{
     if (text.endsWith(kLineEnd))
         text.chop(kLineEnd.size());
+    else if (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
+        text.chop(1);
+    return text;
+}
+
+std::optional<QStringList> readLines(const QString &path)
+{
+    const std::optional<QString> read = readText(path);
+    if (!read)
+        return std::nullopt;
+    const QString text = withoutFinalLineEnd(*read);
     if (text.isEmpty())
         return QStringList();
-    return text.split(kLineEnd);
+    return text.split(anyLineEnd());
 }
 
 std::optional<QString> readFirstLine(const QString &path)

@@ -5,11 +5,17 @@
 
 #include <optional>
 
-// Text files in code page 936 with CR LF line ends, each written whole.
+// Text files in code page 936, written whole with CR LF line ends and read with any.
 namespace caption::store {
 
-// The lines of a file split at CR LF; a final CR LF ends the last line rather than
-// starting an empty one. Nothing when the file is missing or unreadable.
+// The whole text of a file. Nothing when the file is missing or unreadable.
+std::optional<QString> readText(const QString &path);
+
+// The text without one line end (CR LF, LF or CR) at its very end.
+QString withoutFinalLineEnd(QString text);
+
+// The lines of a file split at CR LF, LF or CR alone; a final line end ends the last line
+// rather than starting an empty one. Nothing when the file is missing or unreadable.
 std::optional<QStringList> readLines(const QString &path);
 
 // The first line, or nothing when the file is missing.

@@ -41,6 +41,8 @@ private slots:
     void listAfterRecordingTakes35Characters();
     void shortOrLongFiles();
     void contentKeepsOneLine();
+    void anyLineEndKeepsSlots_data();
+    void anyLineEndKeepsSlots();
     void wholeTextRecords();
 };
 
@@ -140,6 +142,34 @@ void SlotRecordsTest::contentKeepsOneLine()
     QCOMPARE(readLines(f.file("DXD"))->size(), 30);
 }
 
+void SlotRecordsTest::anyLineEndKeepsSlots_data()
+{
+    QTest::addColumn<QByteArray>("lineEnd");
+    QTest::newRow("LF") << QByteArray("\n");
+    QTest::newRow("CR") << QByteArray("\r");
+    QTest::newRow("CR LF") << QByteArray("\r\n");
+}
+
+void SlotRecordsTest::anyLineEndKeepsSlots()
+{
+    QFETCH(QByteArray, lineEnd);
+    Folder f;
+    QByteArray edited;
+    for (int n = 1; n <= 12; ++n)
+        edited += QByteArray("[") + QByteArray::number(n).rightJustified(2, '0') + "]:p" +
+                  QByteArray::number(n) + lineEnd;
+    QFile file(f.file("JzPic"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(edited);
+    file.close();
+
+    QCOMPARE(loadSlotList(f.paths, kStaticPictures).lines.at(11), QStringLiteral("[12]:p12"));
+    recordSlot(f.paths, kStaticPictures, 2, QStringLiteral("new"));
+    QCOMPARE(f.bytes(QStringLiteral("JzPic")),
+             QByteArray("[01]:p1\r\n[02]:new\r\n[03]:p3\r\n[04]:p4\r\n[05]:p5\r\n[06]:p6\r\n"
+                        "[07]:p7\r\n[08]:p8\r\n[09]:p9\r\n[10]:p10\r\n[11]:p11\r\n[12]:p12"));
+}
+
 void SlotRecordsTest::wholeTextRecords()
 {
     Folder f;
@@ -153,6 +183,9 @@ void SlotRecordsTest::wholeTextRecords()
     // A break at the very end is not read back.
     QVERIFY(writeTextRecord(f.paths, TextRecord::StaticSmall, QStringLiteral("A\r\n")));
     QCOMPARE(readTextRecord(f.paths, TextRecord::StaticSmall), QStringLiteral("A"));
+    // A text written elsewhere keeps its own line breaks inside, and loses one at the end.
+    QVERIFY(writeText(f.file(TextRecord::StaticLarge), QStringLiteral("A\nB\rC\n")));
+    QCOMPARE(readTextRecord(f.paths, TextRecord::StaticLarge), QStringLiteral("A\nB\rC"));
 }
 
 QTEST_GUILESS_MAIN(SlotRecordsTest)
