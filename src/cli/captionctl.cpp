@@ -20,10 +20,11 @@ int runCaptionctl(const QStringList &arguments, QTextStream &out, QTextStream &e
     return runInvocation(parsed.invocation, RunHost(defaultDataDir, &input), out, err);
 }
 
-QString notRecordedMessage(const QString &recordPath)
+QString notRecordedMessage(const QString &recordPath, const QString &why)
 {
-    return QStringLiteral("captionctl: %1 / sent, but the record could not be written: %2")
-        .arg(base::kNotRecorded, QDir::toNativeSeparators(recordPath));
+    const QString text = QStringLiteral("captionctl: %1 / sent, but the record could not be written: %2")
+                             .arg(base::kNotRecorded, QDir::toNativeSeparators(recordPath));
+    return why.isEmpty() ? text : text + QStringLiteral(" (") + why + QStringLiteral(")");
 }
 
 } // namespace caption::cli

@@ -10,7 +10,7 @@ class QTextStream;
 namespace caption::cli {
 
 // Said on standard error when a caption was sent but its record could not be written.
-QString notRecordedMessage(const QString &recordPath);
+QString notRecordedMessage(const QString &recordPath, const QString &why = {});
 
 // captionctl with its arguments (without the program name); standard input for TEXT "-".
 int runCaptionctl(const QStringList &arguments, QTextStream &out, QTextStream &err,

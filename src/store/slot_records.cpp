@@ -4,7 +4,9 @@
 
 #include "store/app_paths.h"
 #include "store/text_files.h"
+
 #include <QList>
+#include <QLockFile>
 
 namespace caption::store {
 
@@ -12,6 +14,33 @@ namespace {
 
 const QString kLineEnd = QStringLiteral("\r\n");
 constexpr int kRecordedListWidth = 35;
+// A read-change-write takes milliseconds; a holder this long is stuck, not busy.
+constexpr int kLockWaitMs = 5000;
+
+// Another console or a captionctl from a script may record into the same file at the same
+// moment: each read-change-write of a record holds the lock file beside it, so no update is
+// written over with an older read.
+class RecordLock
+{
+public:
+    explicit RecordLock(const QString &recordPath) : m_lock(recordPath + QStringLiteral(".lock"))
+    {
+        // Only a lock whose program has ended is taken over: a write never takes long enough
+        // for its age to say anything.
+        m_lock.setStaleLockTime(0);
+        m_locked = m_lock.tryLock(kLockWaitMs);
+    }
+    bool locked() const { return m_locked; }
+    // Why the record is not written, when it is because of the lock.
+    QString failure() const
+    {
+        return !m_locked && m_lock.error() == QLockFile::LockFailedError ? kRecordBusy : QString();
+    }
+
+private:
+    QLockFile m_lock;
+    bool m_locked = false;
+};
 
 QStringList placeholderLines(int slotCount)
 {
@@ -63,10 +92,22 @@ QString shortenForList(const QString &line, int limit)
 SlotList loadSlotList(const AppPaths &paths, const SlotRecordFile &file)
 {
     SlotList list;
+    const QString path = recordPath(paths, file.name);
     bool existed = false;
-    list.lines = readSlotLines(recordPath(paths, file.name), file.slotCount, &existed);
-    if (!existed)
-        list.saved = writeLines(recordPath(paths, file.name), placeholderLines(file.slotCount));
+    list.lines = readSlotLines(path, file.slotCount, &existed);
+    if (!existed) {
+        // Made under the lock, and only when still missing: another program may have
+        // recorded a slot since.
+        const RecordLock lock(path);
+        if (lock.locked())
+            list.lines = readSlotLines(path, file.slotCount, &existed);
+        if (!lock.locked()) {
+            list.saved = false;
+            list.failure = lock.failure();
+        } else if (!existed) {
+            list.saved = writeLines(path, placeholderLines(file.slotCount));
+        }
+    }
     QStringList shown;
     for (const QString &line : list.lines)
         shown << shortenForList(line);
@@ -78,15 +119,22 @@ SlotList recordSlot(const AppPaths &paths, const SlotRecordFile &file, int slot,
                     const QString &content)
 {
     SlotList list;
+    const QString path = recordPath(paths, file.name);
+    const RecordLock lock(path);
     bool existed = false;
-    list.lines = readSlotLines(recordPath(paths, file.name), file.slotCount, &existed);
+    list.lines = readSlotLines(path, file.slotCount, &existed);
     if (slot >= 1 && slot <= file.slotCount) {
         QString oneLine = content;
         oneLine.replace(QLatin1Char('\r'), QLatin1Char(' '))
             .replace(QLatin1Char('\n'), QLatin1Char(' '));
         list.lines[slot - 1] = slotPrefix(slot) + oneLine;
     }
-    list.saved = writeLines(recordPath(paths, file.name), list.lines);
+    if (lock.locked()) {
+        list.saved = writeLines(path, list.lines);
+    } else {
+        list.saved = false;
+        list.failure = lock.failure();
+    }
     QStringList shown;
     for (const QString &line : list.lines)
         shown << line.left(kRecordedListWidth);

@@ -4,6 +4,7 @@
 #include "store/text_files.h"
 
 #include <QFile>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -44,6 +45,7 @@ private slots:
     void anyLineEndKeepsSlots_data();
     void anyLineEndKeepsSlots();
     void wholeTextRecords();
+    void lockedRecordIsLeftAlone();
 };
 
 void SlotRecordsTest::firstLoadCreatesPlaceholders()
@@ -186,6 +188,27 @@ void SlotRecordsTest::wholeTextRecords()
     // A text written elsewhere keeps its own line breaks inside, and loses one at the end.
     QVERIFY(writeText(f.file(TextRecord::StaticLarge), QStringLiteral("A\nB\rC\n")));
     QCOMPARE(readTextRecord(f.paths, TextRecord::StaticLarge), QStringLiteral("A\nB\rC"));
+}
+
+void SlotRecordsTest::lockedRecordIsLeftAlone()
+{
+    Folder f;
+    loadSlotList(f.paths, kLargeMessages);
+    const QByteArray before = f.bytes(QStringLiteral("DXD"));
+    QLockFile other(f.file("DXD") + ".lock");
+    QVERIFY(other.lock());
+
+    const SlotList refused = recordSlot(f.paths, kLargeMessages, 3, QStringLiteral("天气预报"));
+    QVERIFY(!refused.saved);
+    QCOMPARE(refused.failure, QStringLiteral("另一个程序正在写入此记录，等待超时"));
+    QCOMPARE(f.bytes(QStringLiteral("DXD")), before);
+
+    other.unlock();
+    const SlotList kept = recordSlot(f.paths, kLargeMessages, 3, QStringLiteral("天气预报"));
+    QVERIFY(kept.saved);
+    QVERIFY(kept.failure.isEmpty());
+    QCOMPARE(readLines(f.file("DXD"))->at(2), QStringLiteral("[03]:天气预报"));
+    QVERIFY(!QFile::exists(f.file("DXD") + ".lock"));
 }
 
 QTEST_GUILESS_MAIN(SlotRecordsTest)
