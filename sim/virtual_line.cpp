@@ -1,6 +1,7 @@
 #include "sim/virtual_line.h"
 
 #include "link/frames.h"
+#include "store/regular_files.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -110,6 +111,14 @@ VirtualLine::~VirtualLine()
 bool VirtualLine::start(QString *error)
 {
     if (!m_options.logPath.isEmpty()) {
+        // Opening a FIFO to write waits for a reader; a device node is no log.
+        if (const store::FileRefusal refusal = store::checkOutputPath(m_options.logPath);
+            refusal != store::FileRefusal::None) {
+            if (error)
+                *error = QStringLiteral("cannot open log %1").arg(
+                    store::refusalText(m_options.logPath, refusal));
+            return false;
+        }
         m_logFile = std::make_unique<QFile>(m_options.logPath);
         if (!m_logFile->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
             if (error)

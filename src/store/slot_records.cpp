@@ -3,6 +3,7 @@
 #include "store/gbk.h"
 
 #include "store/app_paths.h"
+#include "store/regular_files.h"
 #include "store/text_files.h"
 
 #include <QList>
@@ -50,15 +51,25 @@ QStringList placeholderLines(int slotCount)
     return lines;
 }
 
-// The file's lines, exactly `slotCount` of them.
-QStringList readSlotLines(const QString &path, int slotCount, bool *existed)
+// The file's lines, exactly `slotCount` of them, and whether the file is missing or refused
+// (when it is not a regular file of a record's size, which is then never written over).
+struct SlotLines
 {
-    const std::optional<QStringList> read = readLines(path);
-    *existed = read.has_value();
-    QStringList lines = read.value_or(QStringList()).mid(0, slotCount);
-    for (int n = int(lines.size()) + 1; n <= slotCount; ++n)
-        lines << slotPrefix(n) + kNoRecord;
-    return lines;
+    QStringList lines;
+    FileRefusal refusal = FileRefusal::None;
+    bool missing() const { return refusal == FileRefusal::Missing; }
+    bool refused() const { return refusal != FileRefusal::None && !missing(); }
+};
+
+SlotLines readSlotLines(const QString &path, int slotCount)
+{
+    const FileRead read = readRegularFile(path, kTextFileCap);
+    SlotLines slotLines;
+    slotLines.refusal = read.refusal;
+    slotLines.lines = splitLines(fromGbk(read.bytes)).mid(0, slotCount);
+    for (int n = int(slotLines.lines.size()) + 1; n <= slotCount; ++n)
+        slotLines.lines << slotPrefix(n) + kNoRecord;
+    return slotLines;
 }
 
 } // namespace
@@ -93,21 +104,25 @@ SlotList loadSlotList(const AppPaths &paths, const SlotRecordFile &file)
 {
     SlotList list;
     const QString path = recordPath(paths, file.name);
-    bool existed = false;
-    list.lines = readSlotLines(path, file.slotCount, &existed);
-    if (!existed) {
+    SlotLines read = readSlotLines(path, file.slotCount);
+    if (read.missing()) {
         // Made under the lock, and only when still missing: another program may have
         // recorded a slot since.
         const RecordLock lock(path);
         if (lock.locked())
-            list.lines = readSlotLines(path, file.slotCount, &existed);
+            read = readSlotLines(path, file.slotCount);
         if (!lock.locked()) {
             list.saved = false;
             list.failure = lock.failure();
-        } else if (!existed) {
+        } else if (read.missing()) {
             list.saved = writeLines(path, placeholderLines(file.slotCount));
         }
     }
+    if (read.refused()) {
+        list.saved = false;
+        list.failure = refusalReason(read.refusal);
+    }
+    list.lines = read.lines;
     QStringList shown;
     for (const QString &line : list.lines)
         shown << shortenForList(line);
@@ -121,19 +136,22 @@ SlotList recordSlot(const AppPaths &paths, const SlotRecordFile &file, int slot,
     SlotList list;
     const QString path = recordPath(paths, file.name);
     const RecordLock lock(path);
-    bool existed = false;
-    list.lines = readSlotLines(path, file.slotCount, &existed);
+    const SlotLines read = readSlotLines(path, file.slotCount);
+    list.lines = read.lines;
     if (slot >= 1 && slot <= file.slotCount) {
         QString oneLine = content;
         oneLine.replace(QLatin1Char('\r'), QLatin1Char(' '))
             .replace(QLatin1Char('\n'), QLatin1Char(' '));
         list.lines[slot - 1] = slotPrefix(slot) + oneLine;
     }
-    if (lock.locked()) {
-        list.saved = writeLines(path, list.lines);
-    } else {
+    if (!lock.locked()) {
         list.saved = false;
         list.failure = lock.failure();
+    } else if (read.refused()) {
+        list.saved = false;
+        list.failure = refusalReason(read.refusal);
+    } else {
+        list.saved = writeLines(path, list.lines);
     }
     QStringList shown;
     for (const QString &line : list.lines)

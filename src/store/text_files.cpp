@@ -1,8 +1,8 @@
 #include "store/text_files.h"
 
 #include "store/gbk.h"
+#include "store/regular_files.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -23,10 +23,18 @@ const QRegularExpression &anyLineEnd()
 
 std::optional<QString> readText(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const FileRead read = readRegularFile(path, kTextFileCap);
+    if (!read.ok())
         return std::nullopt;
-    return fromGbk(file.readAll());
+    return fromGbk(read.bytes);
+}
+
+QStringList splitLines(const QString &text)
+{
+    const QString kept = withoutFinalLineEnd(text);
+    if (kept.isEmpty())
+        return {};
+    return kept.split(anyLineEnd());
 }
 
 QString withoutFinalLineEnd(QString text)
@@ -43,10 +51,7 @@ std::optional<QStringList> readLines(const QString &path)
     const std::optional<QString> read = readText(path);
     if (!read)
         return std::nullopt;
-    const QString text = withoutFinalLineEnd(*read);
-    if (text.isEmpty())
-        return QStringList();
-    return text.split(anyLineEnd());
+    return splitLines(*read);
 }
 
 std::optional<QString> readFirstLine(const QString &path)
@@ -59,6 +64,8 @@ std::optional<QString> readFirstLine(const QString &path)
 
 bool writeText(const QString &path, const QString &text)
 {
+    if (checkOutputPath(path) != FileRefusal::None)
+        return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
