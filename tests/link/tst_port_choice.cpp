@@ -30,6 +30,7 @@ class PortChoiceTest : public QObject
 
 private slots:
     void missingPortFallsBackToClosed();
+    void portMapProblemToldOnce();
     void missingPortInAnyOperation_data();
     void missingPortInAnyOperation();
     void portInUseByAnotherProgram();
@@ -55,6 +56,19 @@ void PortChoiceTest::missingPortFallsBackToClosed()
     QCOMPARE(listIndex.last().first().toInt(), 0);
     QCOMPARE(fileText(f, QStringLiteral("COM.TXT")), QStringLiteral("0"));
     QVERIFY(ports.statusText().startsWith(QStringLiteral("  串 口：关闭\r\n")));
+}
+
+void PortChoiceTest::portMapProblemToldOnce()
+{
+    test::LineFixture f;
+    f.mapPort(2, QString());
+    // Every operation opens the port; the console says what is wrong with the map once.
+    QVERIFY(f.session->sendWrites({hex("5A5BFF190100")}));
+    QVERIFY(f.session->sendWrites({hex("5A5BFF190101")}));
+    QCOMPARE(f.dialogs.texts(),
+             QStringList{"串口映射文件 " + f.paths.saveFile("ports.txt") +
+                         " 有无法使用的内容，所涉及的串口使用默认设备：\n第 2 行：COM2="});
+    QCOMPARE(f.dialogs.shown().first().title, QStringLiteral("警告"));
 }
 
 void PortChoiceTest::missingPortInAnyOperation_data()
