@@ -14,6 +14,7 @@ class CaptionctlRateTest : public QObject
 
 private slots:
     void nextCommandUsesTheNewRate();
+    void eachPortKeepsItsRate();
 };
 
 namespace {
@@ -74,6 +75,48 @@ void CaptionctlRateTest::nextCommandUsesTheNewRate()
     QVERIFY(lines.open(QIODevice::ReadOnly));
     const QString logged = QString::fromUtf8(lines.readAll());
     QVERIFY2(!logged.contains("ignored at this rate"), qPrintable(logged));
+}
+
+void CaptionctlRateTest::eachPortKeepsItsRate()
+{
+    // Two lines, COM1 (the console's) and COM3, each with a device at 115200.
+    QTemporaryDir dir;
+    const QString data = dir.filePath("data");
+    QVERIFY(QDir().mkpath(data + "/savefiles"));
+    QFile ports(data + "/savefiles/ports.txt");
+    QVERIFY(ports.open(QIODevice::WriteOnly));
+    ports.write(QStringLiteral("COM1=%1\nCOM3=%2\n")
+                    .arg(dir.filePath("line1"), dir.filePath("line3"))
+                    .toUtf8());
+    ports.close();
+    QProcess sim1;
+    QProcess sim3;
+    for (auto [sim, n] : {std::pair{&sim1, 1}, std::pair{&sim3, 3}}) {
+        sim->start(qEnvironmentVariable("CAPTION_SIM"),
+                   {"--device", "1@115200", "--link", dir.filePath(QStringLiteral("line%1").arg(n)),
+                    "--log", dir.filePath(QStringLiteral("sim%1.log").arg(n))});
+        QVERIFY(sim->waitForReadyRead(5000));
+    }
+
+    // COM3's devices move to 9600; COM1's stay at 115200 and are still spoken to at it.
+    const Finished baud = captionctl(data, "COM3", {"baud", "9600"});
+    QVERIFY2(baud.exit == 0, baud.err.constData());
+    const Finished one = captionctl(data, "COM1", {"scroll", "AB"});
+    QVERIFY2(one.exit == 0, one.err.constData());
+    const Finished three = captionctl(data, "COM3", {"scroll", "CD"});
+    QVERIFY2(three.exit == 0, three.err.constData());
+
+    for (QProcess *sim : {&sim1, &sim3}) {
+        sim->terminate();
+        QVERIFY(sim->waitForFinished(5000));
+    }
+    for (const int n : {1, 3}) {
+        QFile lines(dir.filePath(QStringLiteral("sim%1.log").arg(n)));
+        QVERIFY(lines.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(lines.readAll());
+        QVERIFY2(!logged.contains("ignored at this rate"), qPrintable(logged));
+        QVERIFY2(logged.contains(n == 1 ? "ＡＢ" : "ＣＤ"), qPrintable(logged));
+    }
 }
 
 QTEST_GUILESS_MAIN(CaptionctlRateTest)
