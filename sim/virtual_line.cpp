@@ -171,7 +171,6 @@ bool VirtualLine::openPty(QString *error)
         return false;
     }
     ::tcgetattr(m_slave, &m_restingSettings);
-    m_usedSettings = m_previousSettings = m_restingSettings;
     m_rate = rateOf(::cfgetospeed(&m_restingSettings));
     ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
     ::fcntl(m_master, F_SETFD, FD_CLOEXEC);
@@ -275,27 +274,18 @@ qint64 VirtualLine::readAvailable(qint64 maximum)
 
 void VirtualLine::onSettingsChanged()
 {
-    // A change is reported ahead of bytes written before it that are still on their way, so it
-    // cannot simply apply to the bytes that follow. The console writes only while its port is
-    // open and drains before closing; closing puts back for a moment the settings found at
-    // open, which are those of the line at rest or of the port's previous use, and then the
-    // ones it used. Those two keep the rate; any other settings are the console's new rate.
+    // Only the latest settings can be read, and a change is reported ahead of bytes written
+    // before it that are still on their way. Our programs set the rate when they open the
+    // port and leave it when they close, so the latest settings are those of the bytes that
+    // follow, whatever rate the program before used. A program that puts back the settings it
+    // found does so after its last byte: the line's own settings are never a program's rate.
     termios now{};
     if (::tcgetattr(m_master, &now) != 0)
         return;
-    int exclusive = 0;
-    ::ioctl(m_slave, TIOCGEXCL, &exclusive);
     const qint32 rate = rateOf(::cfgetospeed(&now));
-    // A rate no device knows passes while the console sets its port up.
-    const bool putBack =
-        sameSettings(now, m_restingSettings) || sameSettings(now, m_previousSettings);
-    if (rate != 0 && !putBack && !sameSettings(now, m_usedSettings)) {
-        m_previousSettings = m_usedSettings;
-        m_usedSettings = now;
+    // A rate no device knows passes while a program sets its port up.
+    if (rate != 0 && !sameSettings(now, m_restingSettings))
         m_rate = rate;
-    }
-    if (!exclusive)
-        m_restingSettings = now; // no port open on the line: these are the resting settings
 }
 
 void VirtualLine::onReadable()

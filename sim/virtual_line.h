@@ -110,10 +110,8 @@ private:
     double m_paceBudget = 0;
     qint64 m_received = 0;
     int m_dropWaits = 0;         // milliseconds a drop has waited for the console to close its port
-    termios m_restingSettings{}; // the line's settings while no port is open on it
-    termios m_usedSettings{};    // the settings the console writes with
-    termios m_previousSettings{}; // those it wrote with before
-    qint32 m_rate = 0;            // the rate the console writes at
+    termios m_restingSettings{}; // the line's own settings, before any program set its own
+    qint32 m_rate = 0;           // the rate the console writes at
     qint32 m_lastRate = 0;        // the last known rate, for bytes at a rate no device knows
     std::unique_ptr<QFile> m_logFile;
 };

@@ -15,6 +15,7 @@ class CaptionctlRateTest : public QObject
 private slots:
     void nextCommandUsesTheNewRate();
     void eachPortKeepsItsRate();
+    void alternatingRatesFromSeparateRuns();
 };
 
 namespace {
@@ -116,6 +117,40 @@ void CaptionctlRateTest::eachPortKeepsItsRate()
         const QString logged = QString::fromUtf8(lines.readAll());
         QVERIFY2(!logged.contains("ignored at this rate"), qPrintable(logged));
         QVERIFY2(logged.contains(n == 1 ? "ＡＢ" : "ＣＤ"), qPrintable(logged));
+    }
+}
+
+void CaptionctlRateTest::alternatingRatesFromSeparateRuns()
+{
+    // A script that moves the devices between two rates and back, each command a process of
+    // its own: the device hears every frame at the rate its program set, not the one before.
+    QTemporaryDir dir;
+    const QString link = dir.filePath("line");
+    const QString log = dir.filePath("sim.log");
+    QProcess sim;
+    sim.start(qEnvironmentVariable("CAPTION_SIM"), {"--device", "1@9600", "--link", link, "--log", log});
+    QVERIFY(sim.waitForReadyRead(5000));
+    const QString data = dir.filePath("data");
+    constexpr int kRounds = 4;
+    for (int round = 0; round < kRounds; ++round) {
+        for (const QStringList &arguments :
+             {QStringList{"--baud", "9600", "baud", "115200"}, QStringList{"scroll", "AB"},
+              QStringList{"--baud", "115200", "baud", "9600"}, QStringList{"scroll", "CD"}}) {
+            const Finished run = captionctl(data, link, arguments);
+            QVERIFY2(run.exit == 0, run.err.constData());
+        }
+    }
+    sim.terminate();
+    QVERIFY(sim.waitForFinished(5000));
+    QFile lines(log);
+    QVERIFY(lines.open(QIODevice::ReadOnly));
+    const QStringList logged = QString::fromUtf8(lines.readAll()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(logged.size(), 4 * kRounds);
+    for (int n = 0; n < logged.size(); ++n) {
+        // The rate change goes out at the old rate, the scroll at the new one.
+        const QString rate = (n % 4 == 0 || n % 4 == 3) ? "9600 baud" : "115200 baud";
+        QVERIFY2(logged.at(n).startsWith(rate) && logged.at(n).endsWith("-> device 1"),
+                 qPrintable(logged.at(n)));
     }
 }
 
