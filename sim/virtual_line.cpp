@@ -392,12 +392,58 @@ void VirtualLine::handleFrame(const link::Frame &frame)
     if (!refused.isEmpty())
         line += QStringLiteral(" (ignored by %1)").arg(refused.join(QStringLiteral(", ")));
     log(line);
-    int delay = m_options.replyDelayMs + (late ? kLateReplyMs : 0);
-    for (const QByteArray &part : reply) {
-        sendRaw(part, delay);
-        delay += m_options.bodyDelayMs;
+    if (late) {
+        // After the console has stopped waiting: once it has let go of its port, however
+        // long the wait took on a busy machine.
+        whenReady([this] { return !portHeld(); }, kLateReplyMs,
+                  [this, reply] { sendReply(reply, m_options.replyDelayMs); });
+    } else {
+        sendReply(reply, m_options.replyDelayMs);
     }
     emit frameApplied(frame, line);
+}
+
+void VirtualLine::sendReply(QList<QByteArray> parts, int delayMs)
+{
+    if (parts.isEmpty())
+        return;
+    const QByteArray first = parts.takeFirst();
+    QTimer::singleShot(delayMs, Qt::PreciseTimer, this, [this, first, parts] {
+        writeToLine(first);
+        if (parts.isEmpty())
+            return;
+        // The next part follows the one the console has taken off the line, so a reader
+        // held up for a moment still finds the parts one by one, as a reader in time does.
+        whenReady([this] { return lineTaken(); }, 0,
+                  [this, parts] { sendReply(parts, m_options.bodyDelayMs); });
+    });
+}
+
+void VirtualLine::whenReady(const std::function<bool()> &ready, int delayMs,
+                            const std::function<void()> &action, int waitedMs)
+{
+    constexpr int kPollMs = 1;
+    // A console that never lets go: the device does not wait for ever.
+    constexpr int kLongestWaitMs = 10000;
+    if (ready() || waitedMs >= kLongestWaitMs) {
+        QTimer::singleShot(delayMs, Qt::PreciseTimer, this, action);
+        return;
+    }
+    QTimer::singleShot(kPollMs, this, [this, ready, delayMs, action, waitedMs] {
+        whenReady(ready, delayMs, action, waitedMs + kPollMs);
+    });
+}
+
+bool VirtualLine::portHeld() const
+{
+    int exclusive = 0;
+    return m_slave >= 0 && ::ioctl(m_slave, TIOCGEXCL, &exclusive) == 0 && exclusive != 0;
+}
+
+bool VirtualLine::lineTaken() const
+{
+    int waiting = 0;
+    return m_slave < 0 || ::ioctl(m_slave, FIONREAD, &waiting) != 0 || waiting == 0;
 }
 
 void VirtualLine::sendRaw(const QByteArray &bytes, int delayMs)

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 #include <termios.h>
@@ -28,7 +29,7 @@ struct LineOptions
     bool pace = false;          // read at the line rate, as a real UART receives
     qint64 hangupAfter = -1;    // drop the line once this many bytes have arrived
     int replyDelayMs = 30;      // a device's turnaround before it answers
-    int bodyDelayMs = 20;       // between the head and the body of the status reply
+    int bodyDelayMs = 20;       // between the head of the status reply being read and its body
     int reconnectDelayMs = 300; // after a drop, the line comes back this much later
     int silenceMs = 200;        // a frame still incomplete after this much silence is cut
     // By device address: the devices that answer wrongly.
@@ -92,6 +93,16 @@ private:
     void handleBytes(const QByteArray &bytes, qint32 rate);
     void handleFrame(const link::Frame &frame);
     void writeToLine(const QByteArray &bytes);
+    // The reply's parts: the first after delayMs, each other once the one before has been
+    // read by the console and the body delay has passed.
+    void sendReply(QList<QByteArray> parts, int delayMs);
+    // Runs the action delayMs after ready() holds, looking every millisecond.
+    void whenReady(const std::function<bool()> &ready, int delayMs,
+                   const std::function<void()> &action, int waitedMs = 0);
+    // Whether a program has the console's side of the line open.
+    bool portHeld() const;
+    // Whether everything sent towards the console has been read by it.
+    bool lineTaken() const;
     void hangUpAtCount();
     void dropLine();
 
