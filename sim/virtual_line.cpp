@@ -115,8 +115,8 @@ bool VirtualLine::start(QString *error)
         if (const store::FileRefusal refusal = store::checkOutputPath(m_options.logPath);
             refusal != store::FileRefusal::None) {
             if (error)
-                *error = QStringLiteral("cannot open log %1").arg(
-                    store::refusalText(m_options.logPath, refusal));
+                *error = QStringLiteral("cannot open log %1")
+                             .arg(store::refusalText(m_options.logPath, refusal));
             return false;
         }
         m_logFile = std::make_unique<QFile>(m_options.logPath);

@@ -123,7 +123,7 @@ private:
     int m_dropWaits = 0;         // milliseconds a drop has waited for the console to close its port
     termios m_restingSettings{}; // the line's own settings, before any program set its own
     qint32 m_rate = 0;           // the rate the console writes at
-    qint32 m_lastRate = 0;        // the last known rate, for bytes at a rate no device knows
+    qint32 m_lastRate = 0;       // the last known rate, for bytes at a rate no device knows
     std::unique_ptr<QFile> m_logFile;
 };
 

@@ -82,7 +82,8 @@ QString PortMapWindow::filePath() const
 
 void PortMapWindow::load()
 {
-    const QString text = QString::fromUtf8(store::readRegularFile(filePath(), store::kTextFileCap).bytes);
+    const QString text =
+        QString::fromUtf8(store::readRegularFile(filePath(), store::kTextFileCap).bytes);
     const QStringList targets = link::mappedTargets(text);
     for (int row = 0; row < m_targets.size(); ++row)
         m_targets.at(row)->setText(targets.value(row));
@@ -123,7 +124,8 @@ void PortMapWindow::save()
     QStringList targets;
     for (const QLineEdit *field : std::as_const(m_targets))
         targets << field->text().trimmed();
-    const QString text = QString::fromUtf8(store::readRegularFile(filePath(), store::kTextFileCap).bytes);
+    const QString text =
+        QString::fromUtf8(store::readRegularFile(filePath(), store::kTextFileCap).bytes);
     m_paths.ensureSaveFolder();
     if (!link::writePortMapFile(filePath(), link::withMappedTargets(text, targets))) {
         m_dialogs.showMessage(QStringLiteral("串口映射无法保存到 ") + filePath(),

@@ -22,8 +22,9 @@ int runCaptionctl(const QStringList &arguments, QTextStream &out, QTextStream &e
 
 QString notRecordedMessage(const QString &recordPath, const QString &why)
 {
-    const QString text = QStringLiteral("captionctl: %1 / sent, but the record could not be written: %2")
-                             .arg(base::kNotRecorded, QDir::toNativeSeparators(recordPath));
+    const QString text =
+        QStringLiteral("captionctl: %1 / sent, but the record could not be written: %2")
+            .arg(base::kNotRecorded, QDir::toNativeSeparators(recordPath));
     return why.isEmpty() ? text : text + QStringLiteral(" (") + why + QStringLiteral(")");
 }
 

@@ -109,12 +109,13 @@ Canvas fitWidth(const Canvas &picture, const PictureLimits &limits)
 
 PictureChoice readPicture(const QString &path, const PictureLimits &limits)
 {
-    const QString unreadable = QStringLiteral("无法读取图片文件：") + QDir::toNativeSeparators(path);
+    const QString unreadable =
+        QStringLiteral("无法读取图片文件：") + QDir::toNativeSeparators(path);
     const store::FileRead read = store::readRegularFile(path, store::kPictureFileCap);
     if (read.refusal == store::FileRefusal::NotRegular ||
         read.refusal == store::FileRefusal::TooLarge)
-        return {std::nullopt, unreadable + QStringLiteral("（") + store::refusalReason(read.refusal) +
-                                  QStringLiteral("）")};
+        return {std::nullopt, unreadable + QStringLiteral("（") +
+                                  store::refusalReason(read.refusal) + QStringLiteral("）")};
     if (!read.ok())
         return {std::nullopt, unreadable};
     QBuffer buffer;

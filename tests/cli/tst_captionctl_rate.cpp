@@ -128,7 +128,8 @@ void CaptionctlRateTest::alternatingRatesFromSeparateRuns()
     const QString link = dir.filePath("line");
     const QString log = dir.filePath("sim.log");
     QProcess sim;
-    sim.start(qEnvironmentVariable("CAPTION_SIM"), {"--device", "1@9600", "--link", link, "--log", log});
+    sim.start(qEnvironmentVariable("CAPTION_SIM"),
+              {"--device", "1@9600", "--link", link, "--log", log});
     QVERIFY(sim.waitForReadyRead(5000));
     const QString data = dir.filePath("data");
     constexpr int kRounds = 4;

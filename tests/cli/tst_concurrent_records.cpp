@@ -51,7 +51,8 @@ void ConcurrentRecordsTest::threeProcessesKeepEveryUpdate()
             runs[p] = std::make_unique<QProcess>();
             runs[p]->start(qEnvironmentVariable("CAPTIONCTL"),
                            {"--data-dir", data, "--port", links.at(p), "shortcut-store",
-                            QString::number(p + 1), QStringLiteral("text:p%1r%2").arg(p).arg(round)});
+                            QString::number(p + 1),
+                            QStringLiteral("text:p%1r%2").arg(p).arg(round)});
         }
         for (int p = 0; p < kProcesses; ++p) {
             QVERIFY(runs[p]->waitForFinished(60000));
@@ -92,9 +93,11 @@ void ConcurrentRecordsTest::lockHeldElsewhereIsNamed()
     QVERIFY(run.waitForFinished(60000));
     QCOMPARE(run.exitCode(), 4);
     const QString err = QString::fromUtf8(run.readAllStandardError());
-    QVERIFY2(err.contains(QStringLiteral(
-                 "captionctl: 已发送，但记录未能写入 / sent, but the record could not be written: ") +
-                 data + QStringLiteral("/savefiles/ZhKj16.TXT (另一个程序正在写入此记录，等待超时)\n")),
+    QVERIFY2(err.contains(
+                 QStringLiteral("captionctl: 已发送，但记录未能写入 / sent, but the record could "
+                                "not be written: ") +
+                 data +
+                 QStringLiteral("/savefiles/ZhKj16.TXT (另一个程序正在写入此记录，等待超时)\n")),
              qPrintable(err));
     held.unlock();
     QCOMPARE(store::loadSlotList(paths, store::kShortcuts).lines, before.lines);

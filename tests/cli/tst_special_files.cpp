@@ -89,9 +89,9 @@ void SpecialFilesTest::refusedByName_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<SpecialFile>("kind");
     for (const Place &place : kPlaces) {
-        for (const SpecialFile kind : {SpecialFile::Fifo, SpecialFile::DeviceNode,
-                                       SpecialFile::LinkToZero, SpecialFile::Huge,
-                                       SpecialFile::Folder}) {
+        for (const SpecialFile kind :
+             {SpecialFile::Fifo, SpecialFile::DeviceNode, SpecialFile::LinkToZero,
+              SpecialFile::Huge, SpecialFile::Folder}) {
             if (place.written && kind == SpecialFile::Huge)
                 continue;
             QTest::addRow("%s, %s", place.name, test::specialFileName(kind))
@@ -134,7 +134,7 @@ void SpecialFilesTest::portMapLineNamedOnce()
     QCOMPARE(run.exit, 0);
     QCOMPARE(run.err.count("串口映射文件"), 1);
     QVERIFY2(run.err.contains("串口映射文件 " + ports +
-                                " 有无法使用的内容，所涉及的串口使用默认设备：\n第 2 行：COM3=\n"),
+                              " 有无法使用的内容，所涉及的串口使用默认设备：\n第 2 行：COM3=\n"),
              qPrintable(run.err));
 }
 

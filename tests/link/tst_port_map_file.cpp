@@ -148,10 +148,14 @@ void PortMapFileTest::unusableContentIsNamed_data()
     QTest::newRow("no port") << QByteArray("=/dev/ttyUSB0\rCOM=/dev/x\r")
                              << QStringList{"第 1 行：=/dev/ttyUSB0", "第 2 行：COM=/dev/x"}
                              << "/dev/ttyS0";
-    QTest::newRow("UTF-16 with its mark")
-        << QByteArray("\xFF\xFE" "C\0O\0M\0" "1\0=\0/\0x\0", 18)
-        << QStringList{"不是 UTF-8 文本"} << "/dev/ttyS0";
-    QTest::newRow("UTF-16 without a mark") << QByteArray("C\0O\0M\0" "1\0=\0/\0x\0", 16)
+    QTest::newRow("UTF-16 with its mark") << QByteArray("\xFF\xFE"
+                                                        "C\0O\0M\0"
+                                                        "1\0=\0/\0x\0",
+                                                        18)
+                                          << QStringList{"不是 UTF-8 文本"} << "/dev/ttyS0";
+    QTest::newRow("UTF-16 without a mark") << QByteArray("C\0O\0M\0"
+                                                         "1\0=\0/\0x\0",
+                                                         16)
                                            << QStringList{"不是 UTF-8 文本"} << "/dev/ttyS0";
 }
 

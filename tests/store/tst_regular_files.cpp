@@ -29,7 +29,8 @@ void RegularFilesTest::specialFiles_data()
     QTest::addColumn<SpecialFile>("kind");
     QTest::addColumn<FileRefusal>("readRefusal");
     QTest::addColumn<FileRefusal>("writeRefusal");
-    QTest::newRow("FIFO") << SpecialFile::Fifo << FileRefusal::NotRegular << FileRefusal::NotRegular;
+    QTest::newRow("FIFO") << SpecialFile::Fifo << FileRefusal::NotRegular
+                          << FileRefusal::NotRegular;
     QTest::newRow("device node") << SpecialFile::DeviceNode << FileRefusal::NotRegular
                                  << FileRefusal::NotRegular;
     QTest::newRow("link to /dev/zero")
