@@ -23,6 +23,9 @@ namespace caption::sim {
 
 namespace {
 
+// A console that never lets go: the device does not wait for it for ever.
+constexpr int kLongestWaitMs = 10000;
+
 speed_t speedOf(qint32 rate)
 {
     switch (rate) {
@@ -43,6 +46,13 @@ speed_t speedOf(qint32 rate)
     default:
         return B115200;
     }
+}
+
+bool sameSettings(const termios &a, const termios &b)
+{
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
+           ::cfgetispeed(&a) == ::cfgetispeed(&b) && ::cfgetospeed(&a) == ::cfgetospeed(&b);
 }
 
 qint32 rateOf(speed_t speed)
@@ -69,13 +79,6 @@ qint32 rateOf(speed_t speed)
     default:
         return 0;
     }
-}
-
-bool sameSettings(const termios &a, const termios &b)
-{
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
-           ::cfgetispeed(&a) == ::cfgetispeed(&b) && ::cfgetospeed(&a) == ::cfgetospeed(&b);
 }
 
 // A symlink to a pseudo-terminal, as this program makes: the only thing --link replaces.
@@ -170,8 +173,7 @@ bool VirtualLine::openPty(QString *error)
         m_master = m_slave = -1;
         return false;
     }
-    ::tcgetattr(m_slave, &m_restingSettings);
-    m_rate = rateOf(::cfgetospeed(&m_restingSettings));
+    m_rate = rateOf(idle);
     ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
     ::fcntl(m_master, F_SETFD, FD_CLOEXEC);
     ::fcntl(m_slave, F_SETFD, FD_CLOEXEC);
@@ -193,6 +195,7 @@ void VirtualLine::closePty()
         m_silenceTimer->stop();
     delete m_notifier;
     m_notifier = nullptr;
+    m_settling = false;
     if (m_master >= 0)
         ::close(m_master);
     if (m_slave >= 0)
@@ -261,8 +264,8 @@ qint64 VirtualLine::readAvailable(qint64 maximum)
         if (got <= 0)
             break;
         if (buffer[0] != TIOCPKT_DATA) {
-            if (buffer[0] & TIOCPKT_IOCTL)
-                onSettingsChanged();
+            if ((buffer[0] & TIOCPKT_IOCTL) && onSettingsChanged())
+                break; // the bytes waiting are read once it is known at what rate they came
             continue;
         }
         m_received += got - 1;
@@ -272,24 +275,60 @@ qint64 VirtualLine::readAvailable(qint64 maximum)
     return total;
 }
 
-void VirtualLine::onSettingsChanged()
+bool VirtualLine::onSettingsChanged()
 {
     // Only the latest settings can be read, and a change is reported ahead of bytes written
-    // before it that are still on their way. Our programs set the rate when they open the
-    // port and leave it when they close, so the latest settings are those of the bytes that
-    // follow, whatever rate the program before used. A program that puts back the settings it
-    // found does so after its last byte: the line's own settings are never a program's rate.
+    // before it that are still on their way. A program sets its rate when it opens the port,
+    // before its first byte. Closing, it puts back for a moment the settings it found, with
+    // its bytes perhaps still on their way here, and then (ours do) sets the ones it used
+    // again once it has let go. So while bytes wait, look again once the program has let go
+    // and its settings have stayed as they are for a moment: those are the bytes' rate.
+    int waiting = 0;
+    ::ioctl(m_master, FIONREAD, &waiting);
+    if (waiting == 0) {
+        takeLineRate();
+        return false;
+    }
+    constexpr int kLettingGoMs = 100;
+    m_settling = true;
+    m_steadyPolls = 0;
+    m_notifier->setEnabled(false);
+    m_paceTimer->stop();
+    whenReady([this] { return lineSteady(); }, kLettingGoMs, 0,
+              [this] {
+                  if (!m_settling)
+                      return; // the line dropped meanwhile
+                  m_settling = false;
+                  takeLineRate();
+                  m_notifier->setEnabled(true);
+                  onReadable();
+              });
+    return true;
+}
+
+bool VirtualLine::lineSteady()
+{
+    // A few looks in a row with the port let go and the same settings.
+    constexpr int kSteadyPolls = 5;
     termios now{};
-    if (::tcgetattr(m_master, &now) != 0)
-        return;
-    const qint32 rate = rateOf(::cfgetospeed(&now));
+    if (m_master < 0 || ::tcgetattr(m_master, &now) != 0)
+        return true;
+    m_steadyPolls = !portHeld() && sameSettings(now, m_settlingSeen) ? m_steadyPolls + 1 : 0;
+    m_settlingSeen = now;
+    return m_steadyPolls >= kSteadyPolls;
+}
+
+void VirtualLine::takeLineRate()
+{
     // A rate no device knows passes while a program sets its port up.
-    if (rate != 0 && !sameSettings(now, m_restingSettings))
+    if (const qint32 rate = lineRate(); rate != 0)
         m_rate = rate;
 }
 
 void VirtualLine::onReadable()
 {
+    if (m_settling)
+        return;
     if (m_options.pace) {
         // Take the bytes at the line rate from now on; the kernel holds the rest, so the
         // console's writes wait as on a real line.
@@ -395,7 +434,7 @@ void VirtualLine::handleFrame(const link::Frame &frame)
     if (late) {
         // After the console has stopped waiting: once it has let go of its port, however
         // long the wait took on a busy machine.
-        whenReady([this] { return !portHeld(); }, kLateReplyMs,
+        whenReady([this] { return !portHeld(); }, kLongestWaitMs, kLateReplyMs,
                   [this, reply] { sendReply(reply, m_options.replyDelayMs); });
     } else {
         sendReply(reply, m_options.replyDelayMs);
@@ -414,23 +453,21 @@ void VirtualLine::sendReply(QList<QByteArray> parts, int delayMs)
             return;
         // The next part follows the one the console has taken off the line, so a reader
         // held up for a moment still finds the parts one by one, as a reader in time does.
-        whenReady([this] { return lineTaken(); }, 0,
+        whenReady([this] { return lineTaken(); }, kLongestWaitMs, 0,
                   [this, parts] { sendReply(parts, m_options.bodyDelayMs); });
     });
 }
 
-void VirtualLine::whenReady(const std::function<bool()> &ready, int delayMs,
+void VirtualLine::whenReady(const std::function<bool()> &ready, int longestWaitMs, int delayMs,
                             const std::function<void()> &action, int waitedMs)
 {
     constexpr int kPollMs = 1;
-    // A console that never lets go: the device does not wait for ever.
-    constexpr int kLongestWaitMs = 10000;
-    if (ready() || waitedMs >= kLongestWaitMs) {
+    if (ready() || waitedMs >= longestWaitMs) {
         QTimer::singleShot(delayMs, Qt::PreciseTimer, this, action);
         return;
     }
-    QTimer::singleShot(kPollMs, this, [this, ready, delayMs, action, waitedMs] {
-        whenReady(ready, delayMs, action, waitedMs + kPollMs);
+    QTimer::singleShot(kPollMs, this, [this, ready, longestWaitMs, delayMs, action, waitedMs] {
+        whenReady(ready, longestWaitMs, delayMs, action, waitedMs + kPollMs);
     });
 }
 

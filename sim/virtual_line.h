@@ -89,7 +89,11 @@ private:
     void onPaceTick();
     // Reads and handles up to maximum bytes; returns how many there were.
     qint64 readAvailable(qint64 maximum);
-    void onSettingsChanged();
+    // True when the bytes waiting must wait until it is clear at what rate they came.
+    bool onSettingsChanged();
+    void takeLineRate();
+    // Whether the port has been let go and its settings kept for a few looks in a row.
+    bool lineSteady();
     void handleBytes(const QByteArray &bytes, qint32 rate);
     void handleFrame(const link::Frame &frame);
     void writeToLine(const QByteArray &bytes);
@@ -97,7 +101,9 @@ private:
     // read by the console and the body delay has passed.
     void sendReply(QList<QByteArray> parts, int delayMs);
     // Runs the action delayMs after ready() holds, looking every millisecond.
-    void whenReady(const std::function<bool()> &ready, int delayMs,
+    // Runs the action delayMs after ready() holds, looking every millisecond; after
+    // longestWaitMs without it, all the same.
+    void whenReady(const std::function<bool()> &ready, int longestWaitMs, int delayMs,
                    const std::function<void()> &action, int waitedMs = 0);
     // Whether a program has the console's side of the line open.
     bool portHeld() const;
@@ -120,10 +126,12 @@ private:
     QElapsedTimer m_paceClock;
     double m_paceBudget = 0;
     qint64 m_received = 0;
-    int m_dropWaits = 0;         // milliseconds a drop has waited for the console to close its port
-    termios m_restingSettings{}; // the line's own settings, before any program set its own
-    qint32 m_rate = 0;           // the rate the console writes at
-    qint32 m_lastRate = 0;       // the last known rate, for bytes at a rate no device knows
+    int m_dropWaits = 0;     // milliseconds a drop has waited for the console to close its port
+    qint32 m_rate = 0;       // the rate the console writes at
+    bool m_settling = false; // reading waits until a program holding the port has let go
+    int m_steadyPolls = 0;
+    termios m_settlingSeen{};
+    qint32 m_lastRate = 0; // the last known rate, for bytes at a rate no device knows
     std::unique_ptr<QFile> m_logFile;
 };
 

@@ -78,10 +78,6 @@ int SerialPortLine::open(const QString &devicePath, qint32 baudRate)
     m_port.setDataBits(QSerialPort::Data8);
     m_port.setParity(QSerialPort::NoParity);
     m_port.setStopBits(QSerialPort::OneStop);
-    // Leave the line at the rate it was used at: an adapter may still be sending the last
-    // bytes, which must not change rate under way, and the device's side of a virtual line
-    // reads the rate from the settings the bytes came with.
-    m_port.setSettingsRestoredOnClose(false);
     if (!m_port.open(QIODevice::ReadWrite)) {
         const int code = openErrorCode(m_port.error(), devicePath);
         m_port.clearError();
@@ -96,7 +92,17 @@ void SerialPortLine::close()
         m_port.clearError();
         return;
     }
+    // QSerialPort puts back the settings it found at open. Leave the line at the rate it was
+    // used at instead: an adapter may still be sending the last bytes, which must not change
+    // rate under way.
+    const int handle = int(m_port.handle());
+    termios used{};
+    const int keep = ::tcgetattr(handle, &used) == 0 ? ::fcntl(handle, F_DUPFD_CLOEXEC, 0) : -1;
     m_port.close();
+    if (keep >= 0) {
+        ::tcsetattr(keep, TCSANOW, &used);
+        ::close(keep);
+    }
     m_port.clearError();
 }
 

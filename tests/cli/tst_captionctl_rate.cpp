@@ -145,13 +145,15 @@ void CaptionctlRateTest::alternatingRatesFromSeparateRuns()
     QVERIFY(sim.waitForFinished(5000));
     QFile lines(log);
     QVERIFY(lines.open(QIODevice::ReadOnly));
-    const QStringList logged = QString::fromUtf8(lines.readAll()).split('\n', Qt::SkipEmptyParts);
-    QCOMPARE(logged.size(), 4 * kRounds);
+    const QString text = QString::fromUtf8(lines.readAll());
+    const QStringList logged = text.split('\n', Qt::SkipEmptyParts);
+    QVERIFY2(logged.size() == 4 * kRounds, qPrintable(text));
     for (int n = 0; n < logged.size(); ++n) {
-        // The rate change goes out at the old rate, the scroll at the new one.
+        // The rate change goes out at the old rate, the scroll at the new one. Each line
+        // begins with the time.
+        const QString frame = logged.at(n).section(' ', 1);
         const QString rate = (n % 4 == 0 || n % 4 == 3) ? "9600 baud" : "115200 baud";
-        QVERIFY2(logged.at(n).startsWith(rate) && logged.at(n).endsWith("-> device 1"),
-                 qPrintable(logged.at(n)));
+        QVERIFY2(frame.startsWith(rate) && frame.endsWith("-> device 1"), qPrintable(text));
     }
 }
 

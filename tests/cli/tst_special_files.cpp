@@ -108,6 +108,7 @@ void SpecialFilesTest::refusedByName()
     test::LineFixture f;
     QVERIFY(f.started);
     const QString path = f.folder.filePath(file);
+    QFile::remove(path); // the port map the fixture wrote
     if (!test::makeSpecialFile(kind, path))
         QSKIP("this machine does not let the test make one");
     const QString reason = kind == SpecialFile::Huge ? "文件太大" : "不是普通文件";
