@@ -280,9 +280,10 @@ bool VirtualLine::onSettingsChanged()
     // Only the latest settings can be read, and a change is reported ahead of bytes written
     // before it that are still on their way. A program sets its rate when it opens the port,
     // before its first byte. Closing, it puts back for a moment the settings it found, with
-    // its bytes perhaps still on their way here, and then (ours do) sets the ones it used
-    // again once it has let go. So while bytes wait, look again once the program has let go
-    // and its settings have stayed as they are for a moment: those are the bytes' rate.
+    // its bytes perhaps still on their way here, lets go, and then (ours do) sets the ones it
+    // used again, all within a moment. So while bytes wait, look again once the settings have
+    // stayed as they are for a few milliseconds: those are the bytes' rate, whether the
+    // program still holds the port (it waits for a reply) or has let go.
     int waiting = 0;
     ::ioctl(m_master, FIONREAD, &waiting);
     if (waiting == 0) {
@@ -308,13 +309,16 @@ bool VirtualLine::onSettingsChanged()
 
 bool VirtualLine::lineSteady()
 {
-    // A few looks in a row with the port let go and the same settings.
-    constexpr int kSteadyPolls = 5;
+    // A few looks in a row with the same settings, held or let go throughout.
+    constexpr int kSteadyPolls = 8;
     termios now{};
     if (m_master < 0 || ::tcgetattr(m_master, &now) != 0)
         return true;
-    m_steadyPolls = !portHeld() && sameSettings(now, m_settlingSeen) ? m_steadyPolls + 1 : 0;
+    const bool held = portHeld();
+    m_steadyPolls =
+        held == m_settlingHeld && sameSettings(now, m_settlingSeen) ? m_steadyPolls + 1 : 0;
     m_settlingSeen = now;
+    m_settlingHeld = held;
     return m_steadyPolls >= kSteadyPolls;
 }
 

@@ -92,7 +92,7 @@ private:
     // True when the bytes waiting must wait until it is clear at what rate they came.
     bool onSettingsChanged();
     void takeLineRate();
-    // Whether the port has been let go and its settings kept for a few looks in a row.
+    // Whether the port's settings, and whether it is held, stayed for a few looks in a row.
     bool lineSteady();
     void handleBytes(const QByteArray &bytes, qint32 rate);
     void handleFrame(const link::Frame &frame);
@@ -131,6 +131,7 @@ private:
     bool m_settling = false; // reading waits until a program holding the port has let go
     int m_steadyPolls = 0;
     termios m_settlingSeen{};
+    bool m_settlingHeld = false;
     qint32 m_lastRate = 0; // the last known rate, for bytes at a rate no device knows
     std::unique_ptr<QFile> m_logFile;
 };

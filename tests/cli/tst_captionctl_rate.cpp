@@ -20,6 +20,15 @@ private slots:
 
 namespace {
 
+// The lines of a log file as the device has written them so far.
+QStringList logLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
 struct Finished
 {
     int exit = -1;
@@ -107,6 +116,9 @@ void CaptionctlRateTest::eachPortKeepsItsRate()
     const Finished three = captionctl(data, "COM3", {"scroll", "CD"});
     QVERIFY2(three.exit == 0, three.err.constData());
 
+    // The device logs a frame once it knows at what rate it came.
+    QTRY_VERIFY_WITH_TIMEOUT(logLines(dir.filePath("sim3.log")).size() == 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(logLines(dir.filePath("sim1.log")).size() == 1, 10000);
     for (QProcess *sim : {&sim1, &sim3}) {
         sim->terminate();
         QVERIFY(sim->waitForFinished(5000));
@@ -141,12 +153,12 @@ void CaptionctlRateTest::alternatingRatesFromSeparateRuns()
             QVERIFY2(run.exit == 0, run.err.constData());
         }
     }
+    // The device logs a frame once it knows at what rate it came.
+    QTRY_VERIFY_WITH_TIMEOUT(logLines(log).size() >= 4 * kRounds, 10000);
     sim.terminate();
     QVERIFY(sim.waitForFinished(5000));
-    QFile lines(log);
-    QVERIFY(lines.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(lines.readAll());
-    const QStringList logged = text.split('\n', Qt::SkipEmptyParts);
+    const QStringList logged = logLines(log);
+    const QString text = logged.join('\n');
     QVERIFY2(logged.size() == 4 * kRounds, qPrintable(text));
     for (int n = 0; n < logged.size(); ++n) {
         // The rate change goes out at the old rate, the scroll at the new one. Each line
