@@ -110,6 +110,7 @@ int SerialSession::writeAndDrain(const QByteArray &bytes)
     const qint64 piece = qMax<qint64>(16, qint64(baudRate()) / 10 * kPieceMs / 1000);
     const bool showProgress = lineTimeMs(bytes.size()) > kLongWriteMs;
     qint64 sent = 0;
+    m_cancelRequested = false;
     do {
         const QByteArray chunk = bytes.mid(sent, piece);
         int code = m_line.write(chunk);
@@ -125,11 +126,23 @@ int SerialSession::writeAndDrain(const QByteArray &bytes)
             return code;
         }
         sent += chunk.size();
+        if (m_cancelRequested) {
+            m_line.discardOutput();
+            m_line.close();
+            emit transferProgress(bytes.size(), bytes.size());
+            emit transferCancelled(bytes.left(sent), bytes.size());
+            return PortError::Cancelled;
+        }
         if (showProgress)
             emit transferProgress(sent, bytes.size());
     } while (sent < bytes.size());
     emit wrote(bytes);
     return PortError::None;
+}
+
+void SerialSession::cancelTransfer()
+{
+    m_cancelRequested = true;
 }
 
 int SerialSession::drainOutput()
