@@ -9,6 +9,7 @@
 
 #include <linux/sockios.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 
 namespace caption::link {
 
@@ -52,6 +53,7 @@ int NetworkLine::openTarget(const PortTarget &target, qint32 baudRate)
     m_connected = false;
     m_comPort = Answer::None;
     m_serverRate = -1;
+    m_lineFreeNs = 0;
     m_decoder.reset();
     m_input.clear();
 
@@ -112,8 +114,13 @@ void NetworkLine::close()
     m_closing = true;
     if (m_socket.state() == QAbstractSocket::ConnectedState && m_socket.bytesToWrite() == 0) {
         // Unread input would turn the close into a reset, which may cost the server the last
-        // bytes it has not read yet.
+        // bytes it has not read yet: what Qt holds and what the system holds goes first.
         m_socket.readAll();
+        const int descriptor = int(m_socket.socketDescriptor());
+        char unread[4096];
+        for (int i = 0; i < 64 && ::recv(descriptor, unread, sizeof unread, MSG_DONTWAIT) > 0;
+             ++i) {
+        }
         m_socket.disconnectFromHost();
     }
     if (m_socket.state() != QAbstractSocket::UnconnectedState)
@@ -214,14 +221,30 @@ bool NetworkLine::waitUntil(const std::function<bool()> &done, const QDeadlineTi
     return done();
 }
 
-qint64 NetworkLine::bytesLeaving() const
+qint64 NetworkLine::bytesLeaving(bool unacknowledged) const
 {
-    // Bytes not yet sent, not those waiting for the server's acknowledgement: that may be
-    // delayed until the server answers, and a reply must not find us still waiting.
+    // Between pieces of a long write only the bytes not yet sent count: an acknowledgement may
+    // be delayed, and the next piece must go in before the line idles.
     int queued = 0;
-    if (::ioctl(int(m_socket.socketDescriptor()), SIOCOUTQNSD, &queued) != 0)
+    if (::ioctl(int(m_socket.socketDescriptor()), unacknowledged ? SIOCOUTQ : SIOCOUTQNSD,
+                &queued) != 0)
         queued = 0;
     return m_socket.bytesToWrite() + queued;
+}
+
+int NetworkLine::settle(const QDeadlineTimer &deadline)
+{
+    const qint64 leftNs = m_lineFreeNs - QDeadlineTimer::current(Qt::PreciseTimer).deadlineNSecs();
+    if (leftNs > 0) {
+        const qint64 leftMs = (leftNs + 999999) / 1000000;
+        const qint64 allowedMs = qMax<qint64>(0, deadline.remainingTime());
+        // Only a drop ends this wait early.
+        waitUntil([] { return false; }, QDeadlineTimer(qMin(leftMs, allowedMs), Qt::PreciseTimer));
+        if (leftMs > allowedMs)
+            return PortError::LineFailed;
+    }
+    const bool up = !m_failed && m_socket.state() == QAbstractSocket::ConnectedState;
+    return up ? PortError::None : PortError::LineFailed;
 }
 
 int NetworkLine::write(const QByteArray &bytes)
@@ -235,6 +258,9 @@ int NetworkLine::write(const QByteArray &bytes)
     }
     // Hand what the system takes now to the system, as a plain write() would.
     m_socket.flush();
+    const qint64 nowNs = QDeadlineTimer::current(Qt::PreciseTimer).deadlineNSecs();
+    const qint64 rate = qMax<qint64>(1, m_rate);
+    m_lineFreeNs = qMax(m_lineFreeNs, nowNs) + qint64(bytes.size()) * 10 * 1000000000 / rate;
     return m_failed ? PortError::LineFailed : PortError::None;
 }
 
@@ -248,14 +274,17 @@ int NetworkLine::waitForOutput(qint64 queuedAtMost, int timeoutMs)
     if (!isOpen())
         return m_failed ? PortError::LineFailed : PortError::NeedsOpenPort;
     const qint64 bytesPerSecond = qMax<qint64>(1, m_rate / 10);
-    const bool left = waitUntil(
-        [&] { return bytesLeaving() <= queuedAtMost; }, QDeadlineTimer(qMax(0, timeoutMs)),
-        [&] {
-            // When the line should have sent the excess, but often enough for a fast server.
-            const qint64 dueMs = (bytesLeaving() - queuedAtMost) * 1000 / bytesPerSecond;
-            return int(qBound<qint64>(1, dueMs, qint64(kLookMs)));
-        });
-    if (!left || m_failed) {
+    const bool whole = queuedAtMost <= 0;
+    const QDeadlineTimer deadline(qMax(0, timeoutMs));
+    const bool left = waitUntil([&] { return bytesLeaving(whole) <= queuedAtMost; }, deadline,
+                                [&] {
+                                    // When the line should have sent the excess, but often enough
+                                    // for a fast server.
+                                    const qint64 dueMs = (bytesLeaving(whole) - queuedAtMost) *
+                                                         1000 / bytesPerSecond;
+                                    return int(qBound<qint64>(1, dueMs, qint64(kLookMs)));
+                                });
+    if (!left || m_failed || (whole && settle(deadline) != PortError::None)) {
         // What has not left by the deadline helps no device.
         m_closing = true;
         m_socket.abort();
@@ -272,6 +301,9 @@ qint64 NetworkLine::bytesWaiting() const
 
 void NetworkLine::discardInput()
 {
+    // What the socket holds too, its Telnet commands still taken.
+    if (m_socket.bytesAvailable() > 0)
+        onReadyRead();
     m_input.clear();
 }
 

@@ -14,7 +14,10 @@ namespace caption::link {
 // SerialLine to a serial device server: raw TCP (the bytes as they are; the rate is the
 // server's own setting) or Telnet with the COM port option (the rate, 8 data bits, no parity
 // and 1 stop bit set at every open). Waits run a local event loop, as on a serial port; a
-// connection that cannot be made is 8002, one that drops is 8020.
+// connection that cannot be made is 8002, one that drops is 8020. A drain ends once the
+// server has acknowledged every byte and their line time has passed with the connection up:
+// a server holds the bytes in its buffers and its own line for a while, and a reset meanwhile
+// means they never reached the device.
 class NetworkLine final : public SerialLine
 {
 public:
@@ -47,8 +50,12 @@ private:
     bool waitUntil(const std::function<bool()> &done, const QDeadlineTimer &deadline,
                    const std::function<int()> &lookMs = {});
     int negotiate(const QDeadlineTimer &deadline);
-    // Bytes written that have not gone out to the server: Qt's buffer and the socket's queue.
-    qint64 bytesLeaving() const;
+    // Bytes written that have not gone out to the server: Qt's buffer and the socket's queue;
+    // with unacknowledged, also those the server has not yet acknowledged.
+    qint64 bytesLeaving(bool unacknowledged = false) const;
+    // After a drain: waits until the bytes have had their time on the server's line, then
+    // looks whether the connection still stands.
+    int settle(const QDeadlineTimer &deadline);
 
     QTcpSocket m_socket;
     PortTarget::Kind m_kind = PortTarget::Kind::RawTcp;
@@ -61,6 +68,9 @@ private:
     bool m_closing = false;   // our own close, not a drop
     Answer m_comPort = Answer::None;
     qint64 m_serverRate = -1; // the rate the server confirmed
+    // When the last byte written will have left the server's serial line, at our rate
+    // (QDeadlineTimer nanoseconds).
+    qint64 m_lineFreeNs = 0;
 };
 
 } // namespace caption::link

@@ -75,6 +75,9 @@ int SerialSession::openOrReport()
 
 int SerialSession::writeFrame(const QByteArray &bytes)
 {
+    // What came before this request answers nothing of it; a reply that comes while the
+    // request is still draining is kept.
+    m_line.discardInput();
     const int code = m_line.write(bytes);
     if (code == PortError::None)
         emit wrote(bytes);
@@ -95,6 +98,7 @@ int SerialSession::writeAndDrain(const QByteArray &bytes)
     const qint64 deadlineMs = 2 * lineTimeMs(bytes.size()) + 2000;
     const qint64 piece = qMax<qint64>(16, qint64(baudRate()) / 10 * kPieceMs / 1000);
     const bool showProgress = lineTimeMs(bytes.size()) > kLongWriteMs;
+    m_line.discardInput();
     qint64 sent = 0;
     do {
         const QByteArray chunk = bytes.mid(sent, piece);
@@ -157,7 +161,6 @@ bool SerialSession::sendWrites(const QList<QByteArray> &writes)
 QString SerialSession::readReplyHex(int n, int limitMs)
 {
     const QString failed = QStringLiteral("Err");
-    m_line.discardInput();
     QElapsedTimer sinceLastByte;
     sinceLastByte.start();
     qint64 seen = 0;

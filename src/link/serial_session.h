@@ -49,6 +49,7 @@ public:
     // As ensureOpen, but shows the error itself.
     int openOrReport();
 
+    // Both writes first discard the input waiting, so a reply read after them is theirs.
     int writeFrame(const QByteArray &bytes);
     // Writes and waits until the bytes have left the port; a long frame goes out in pieces
     // of about 100 ms of line time. A failure closes the port.
@@ -65,7 +66,8 @@ public:
     bool sendWrites(const QList<QByteArray> &writes);
 
     // Exactly n reply bytes as upper-case hexadecimal, or "Err" when the waiting count does
-    // not reach exactly n within limitMs of the last byte that arrived.
+    // not reach exactly n within limitMs of the last byte that arrived. Counts what came since
+    // the last write.
     QString readReplyHex(int n, int limitMs);
 
     void showCommError(int code);

@@ -66,9 +66,11 @@ void SerialSessionTest::readReplyHex()
     test::LineFixture f;
     QVERIFY(f.started);
     QCOMPARE(f.session->ensureOpen(), 0);
-    // Bytes left over from an earlier exchange are thrown away and do not count.
+    // Bytes left over from an earlier exchange are thrown away when the request is written
+    // and do not count; nobody answers this one.
     f.line->sendRaw(hex("5555"));
     QTRY_COMPARE(f.serialLine.bytesWaiting(), 2);
+    QCOMPARE(f.session->writeFrame(hex("5A5B09120000")), 0);
     for (qsizetype i = 0; i < parts.size(); ++i)
         f.line->sendRaw(parts.at(i), delays.at(i));
     QElapsedTimer clock;
