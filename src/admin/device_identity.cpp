@@ -62,7 +62,12 @@ std::optional<DeviceParameters> readDeviceIdentity(const OperationContext &conte
         return std::nullopt;
 
     const QString remembered = session.settings();
+    // A raw TCP server keeps its own rate: reopening at another rate changes nothing there, so
+    // the first rate tried would answer and the devices would be re-rated to it.
+    const bool triesRates = session.lineSetsRate();
     for (int code = 0; code < kBaudCodeCount; ++code) {
+        if (!triesRates && baudRateOf(code) != session.baudRate())
+            continue;
         session.closeQuietly();
         session.setSettings(SerialSession::settingsFor(baudRateOf(code)));
         session.pause(1);
@@ -78,9 +83,12 @@ std::optional<DeviceParameters> readDeviceIdentity(const OperationContext &conte
         if (address == QLatin1String("Err"))
             continue;
 
-        // Found: the baud list takes the rate (and tells the devices, and saves it).
-        ports.selectBaud(code, false);
-        session.pause(50);
+        // Found: the baud list takes the rate (and tells the devices, and saves it); a line at
+        // the server's own rate stays as it is.
+        if (triesRates) {
+            ports.selectBaud(code, false);
+            session.pause(50);
+        }
         const quint8 found = replyByte(address);
         QString version = QStringLiteral("Err");
         if (session.ensureOpen() == PortError::None &&

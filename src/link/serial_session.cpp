@@ -48,6 +48,12 @@ QString SerialSession::portItemText() const
     return QStringLiteral("COM%1").arg(m_portNumber);
 }
 
+bool SerialSession::lineSetsRate() const
+{
+    const std::optional<PortTarget> target = parsePortTarget(devicePath());
+    return !target || target->kind != PortTarget::Kind::RawTcp;
+}
+
 bool SerialSession::isOpen() const
 {
     return m_line.isOpen();

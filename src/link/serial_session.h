@@ -39,6 +39,9 @@ public:
     // A device path used instead of the COMn map (the command line's --port PATH).
     void setPortPath(const QString &path) { m_portPath = path; }
 
+    // False where opening at a rate does not set the line's rate (a raw TCP server).
+    bool lineSetsRate() const;
+
     bool isOpen() const;
     // True while an operation runs; operator actions are ignored meanwhile.
     bool isBusy() const { return m_busy; }
