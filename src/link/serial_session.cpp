@@ -164,12 +164,16 @@ bool SerialSession::sendWrites(const QList<QByteArray> &writes)
     return runOnOpenPort([&] { return writeAllAndDrain(writes); });
 }
 
-QString SerialSession::readReplyHex(int n, int limitMs)
+ReplyRead SerialSession::readReply(int n, int limitMs)
 {
-    const QString failed = QStringLiteral("Err");
     QElapsedTimer sinceLastByte;
     sinceLastByte.start();
     qint64 seen = 0;
+    const auto failed = [&](ReplyRead::Failure failure) {
+        m_line.discardInput();
+        emit replyMissing(n);
+        return ReplyRead{{}, failure};
+    };
     for (;;) {
         const qint64 waiting = m_line.bytesWaiting();
         if (waiting == n)
@@ -182,19 +186,17 @@ QString SerialSession::readReplyHex(int n, int limitMs)
         }
         const qint64 left = limitMs - sinceLastByte.elapsed();
         if (left < 0) {
-            m_line.discardInput();
-            emit replyMissing(n);
-            return failed;
+            if (seen == 0)
+                return failed(ReplyRead::Failure::Silent);
+            return failed(seen < n ? ReplyRead::Failure::Cut : ReplyRead::Failure::Surplus);
         }
-        if (m_line.waitForInput(int(left) + 1) != PortError::None) {
-            emit replyMissing(n);
-            return failed;
-        }
+        if (m_line.waitForInput(int(left) + 1) != PortError::None)
+            return failed(ReplyRead::Failure::LineLost);
     }
     const QByteArray reply = m_line.readAll().left(n);
     m_line.discardInput();
     emit replied(reply);
-    return QString::fromLatin1(reply.toHex().toUpper());
+    return ReplyRead{reply, ReplyRead::Failure::None};
 }
 
 void SerialSession::showCommError(int code)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/reply_read.h"
 #include "store/app_paths.h"
 
 #include <QList>
@@ -68,10 +69,9 @@ public:
     // A whole operation without a reply: each write written and drained on the open port.
     bool sendWrites(const QList<QByteArray> &writes);
 
-    // Exactly n reply bytes as upper-case hexadecimal, or "Err" when the waiting count does
-    // not reach exactly n within limitMs of the last byte that arrived. Counts what came since
-    // the last write.
-    QString readReplyHex(int n, int limitMs);
+    // Exactly n reply bytes, or the failure when the waiting count does not reach exactly n
+    // within limitMs of the last byte that arrived. Counts what came since the last write.
+    [[nodiscard]] ReplyRead readReply(int n, int limitMs);
 
     void showCommError(int code);
     // The last code showCommError reported; 0 when none was.
