@@ -5,8 +5,6 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include <utility>
-
 #include <linux/sockios.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -17,6 +15,8 @@ namespace {
 // How often a wait for the output looks at the send queue at most: the kernel tells nobody
 // when the server has taken the bytes.
 constexpr int kLookMs = 20;
+// What is read off the socket at once, and what Qt keeps of it.
+constexpr qint64 kWirePiece = 16 * 1024;
 } // namespace
 
 NetworkLine::NetworkLine()
@@ -25,6 +25,7 @@ NetworkLine::NetworkLine()
     QObject::connect(&m_socket, &QTcpSocket::readyRead, &m_socket, [this] { onReadyRead(); });
     QObject::connect(&m_socket, &QTcpSocket::disconnected, &m_socket, [this] { onLost(); });
     QObject::connect(&m_socket, &QTcpSocket::errorOccurred, &m_socket, [this] { onLost(); });
+    m_socket.setReadBufferSize(kWirePiece);
 }
 
 NetworkLine::~NetworkLine()
@@ -54,8 +55,8 @@ int NetworkLine::openTarget(const PortTarget &target, qint32 baudRate)
     m_comPort = Answer::None;
     m_serverRate = -1;
     m_lineFreeNs = 0;
-    m_decoder.reset();
-    m_input.clear();
+    m_input.reset(m_kind == PortTarget::Kind::Rfc2217);
+    m_declined.clear();
 
     // One deadline for reaching the server and agreeing on the line with it.
     const QDeadlineTimer deadline(kConnectTimeoutMs);
@@ -149,13 +150,12 @@ void NetworkLine::onLost()
 
 void NetworkLine::onReadyRead()
 {
-    const QByteArray wire = m_socket.readAll();
-    if (m_kind == PortTarget::Kind::RawTcp) {
-        m_input += wire;
-        return;
+    // Piece by piece, as Qt's read buffer is bounded: what it cannot take waits in the system,
+    // which slows a flooding server down.
+    while (m_socket.bytesAvailable() > 0) {
+        for (const telnet::Event &event : m_input.feed(m_socket.read(kWirePiece)))
+            onTelnet(event);
     }
-    for (const telnet::Event &event : m_decoder.feed(wire, &m_input))
-        onTelnet(event);
 }
 
 void NetworkLine::onTelnet(const telnet::Event &event)
@@ -178,7 +178,7 @@ void NetworkLine::onTelnet(const telnet::Event &event)
         if (event.option == kComPort)
             m_comPort = Answer::Yes;
         else if (!ours)
-            m_socket.write(negotiation(kWont, event.option));
+            decline(kWont, event.option);
         break;
     case kDont:
         if (event.option == kComPort)
@@ -187,11 +187,21 @@ void NetworkLine::onTelnet(const telnet::Event &event)
     case kWill:
         // Our own requests are answered; anything else the server offers is declined.
         if (event.option != kBinary && event.option != kSuppressGoAhead)
-            m_socket.write(negotiation(kDont, event.option));
+            decline(kDont, event.option);
         break;
     default:
         break;
     }
+}
+
+void NetworkLine::decline(quint8 verb, quint8 option)
+{
+    // Once per option: a server repeating its offer must not fill our output.
+    const int key = verb << 8 | option;
+    if (m_declined.contains(key))
+        return;
+    m_declined.insert(key);
+    m_socket.write(telnet::negotiation(verb, option));
 }
 
 bool NetworkLine::waitUntil(const std::function<bool()> &done, const QDeadlineTimer &deadline,
@@ -309,7 +319,7 @@ void NetworkLine::discardInput()
 
 QByteArray NetworkLine::readAll()
 {
-    return std::exchange(m_input, QByteArray());
+    return m_input.take();
 }
 
 int NetworkLine::waitForInput(int timeoutMs)

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "link/network_input.h"
 #include "link/port_target.h"
 #include "link/serial_line.h"
 #include "link/telnet_codec.h"
 
 #include <QDeadlineTimer>
+#include <QSet>
 #include <QTcpSocket>
 
 #include <functional>
@@ -45,6 +47,7 @@ private:
     void onReadyRead();
     void onTelnet(const telnet::Event &event);
     void onLost();
+    void decline(quint8 verb, quint8 option);
     // Runs the event loop until done() holds, the connection fails or the deadline passes;
     // looks again at least every lookMs.
     bool waitUntil(const std::function<bool()> &done, const QDeadlineTimer &deadline,
@@ -60,8 +63,8 @@ private:
     QTcpSocket m_socket;
     PortTarget::Kind m_kind = PortTarget::Kind::RawTcp;
     qint32 m_rate = 115200;
-    telnet::Decoder m_decoder;
-    QByteArray m_input;
+    NetworkInput m_input;
+    QSet<int> m_declined;     // options already declined (verb << 8 | option), answered once
     bool m_connected = false; // the connection was made
     bool m_open = false;      // connected, and negotiated where asked
     bool m_failed = false;    // the connection dropped while open

@@ -24,6 +24,8 @@ SerialPortLine::SerialPortLine()
 {
     QObject::connect(&m_port, &QSerialPort::errorOccurred, &m_port,
                      [this](QSerialPort::SerialPortError error) { onError(error); });
+    // A device that never stops sending must not grow the console without end.
+    m_port.setReadBufferSize(kInputLimit);
 }
 
 SerialPortLine::~SerialPortLine() = default;

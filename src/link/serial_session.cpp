@@ -178,6 +178,9 @@ ReplyRead SerialSession::readReply(int n, int limitMs)
         const qint64 waiting = m_line.bytesWaiting();
         if (waiting == n)
             break;
+        // More than the reply has can never become it: a trickling device ends the wait here.
+        if (waiting > n)
+            return failed(ReplyRead::Failure::Surplus);
         if (waiting > seen) {
             // The limit counts from the last moment the count grew.
             seen = waiting;
@@ -186,9 +189,7 @@ ReplyRead SerialSession::readReply(int n, int limitMs)
         }
         const qint64 left = limitMs - sinceLastByte.elapsed();
         if (left < 0) {
-            if (seen == 0)
-                return failed(ReplyRead::Failure::Silent);
-            return failed(seen < n ? ReplyRead::Failure::Cut : ReplyRead::Failure::Surplus);
+            return failed(seen == 0 ? ReplyRead::Failure::Silent : ReplyRead::Failure::Cut);
         }
         if (m_line.waitForInput(int(left) + 1) != PortError::None)
             return failed(ReplyRead::Failure::LineLost);

@@ -47,6 +47,7 @@ private slots:
     void readReply_data();
     void readReply();
     void lineLostMidReply();
+    void tricklingDeviceEndsTheWait();
     void devicesAnswerReads();
     void severalDevicesAnswerTogether();
     void lockOfAKilledProgramIsStale();
@@ -100,7 +101,8 @@ void SerialSessionTest::readReply()
     QElapsedTimer clock;
     clock.start();
     QCOMPARE(described(f.session->readReply(count, limit)), expected);
-    if (expected.size() != 2 * count)
+    // Silence and a cut reply wait out the limit; a surplus ends the wait as it comes.
+    if (expected == QLatin1String("silent") || expected == QLatin1String("cut"))
         QVERIFY(clock.elapsed() > limit);
     f.session->closeQuietly();
 }
@@ -117,6 +119,28 @@ void SerialSessionTest::lineLostMidReply()
     QTimer::singleShot(30, [&] { f.line->hangUp(); });
     QCOMPARE(described(f.session->readReply(2, 5000)), QStringLiteral("line lost"));
     QVERIFY(!f.session->isOpen());
+}
+
+void SerialSessionTest::tricklingDeviceEndsTheWait()
+{
+    test::LineFixture f;
+    QVERIFY(f.started);
+    QCOMPARE(f.session->ensureOpen(), 0);
+    QCOMPARE(f.session->writeFrame(hex("5A5B09120000")), 0);
+    // A byte every 20 ms, each within the limit of the one before, for as long as it takes
+    // (a guard of 2000 bytes ends it).
+    int trickled = 0;
+    QTimer trickle;
+    QObject::connect(&trickle, &QTimer::timeout, &trickle, [&] {
+        f.line->sendRaw(hex("55"));
+        if (++trickled == 2000)
+            trickle.stop();
+    });
+    trickle.start(20);
+    QCOMPARE(described(f.session->readReply(3, 100)), QStringLiteral("surplus"));
+    // The wait ended while the device was still sending.
+    QVERIFY2(trickle.isActive(), qPrintable(QString::number(trickled)));
+    f.session->closeQuietly();
 }
 
 void SerialSessionTest::devicesAnswerReads()
