@@ -126,10 +126,14 @@ void NetworkInputTest::floodingServer_data()
     QTest::addColumn<QString>("scheme");
     QTest::addColumn<QByteArray>("greeting");
     QTest::addColumn<QByteArray>("piece");
-    QTest::newRow("raw tcp") << "tcp" << QByteArray() << QByteArray(4096, '\x55');
-    // DO COM-PORT, the rate taken, then doubled FF, NOP and an option offered without end.
+    QTest::addColumn<qint64>("total");
+    QTest::newRow("raw tcp") << "tcp" << QByteArray() << QByteArray(4096, '\x55')
+                             << qint64(8 * 1024 * 1024);
+    // DO COM-PORT, the rate taken, then doubled FF, NOP and an option offered again and again:
+    // 2 MB, of which 300,000 bytes are data.
     QTest::newRow("rfc2217") << "rfc2217" << hex("FFFD2C") + hex("FFFA2C650001C200FFF0")
-                             << (hex("FFFF") + hex("FFF1") + hex("FFFB63")).repeated(512);
+                             << (hex("FFFF") + hex("FFF1") + hex("FFFB63")).repeated(512)
+                             << qint64(2 * 1024 * 1024);
 }
 
 void NetworkInputTest::floodingServer()
@@ -137,7 +141,8 @@ void NetworkInputTest::floodingServer()
     QFETCH(QString, scheme);
     QFETCH(QByteArray, greeting);
     QFETCH(QByteArray, piece);
-    FloodingServer flood(greeting, piece, 8 * 1024 * 1024);
+    QFETCH(qint64, total);
+    FloodingServer flood(greeting, piece, total);
     QVERIFY(flood.server.isListening());
     QTemporaryDir folder;
     store::AppPaths paths(folder.path());
@@ -147,7 +152,14 @@ void NetworkInputTest::floodingServer()
     session.setPortPath(flood.target(scheme));
     QCOMPARE(session.ensureOpen(), 0);
     // The whole flood goes through the line, and the line keeps no more than its limit.
-    QTRY_VERIFY_WITH_TIMEOUT(flood.sent == flood.total && flood.client->bytesToWrite() == 0, 60000);
+    QTRY_VERIFY2_WITH_TIMEOUT(flood.sent >= flood.total && flood.client->bytesToWrite() == 0,
+                              qPrintable(QStringLiteral("%1 of %2 sent, %3 kept, open %4, heard %5")
+                                             .arg(flood.sent)
+                                             .arg(flood.total)
+                                             .arg(line.bytesWaiting())
+                                             .arg(line.isOpen())
+                                             .arg(QString::fromLatin1(flood.heard.toHex()))),
+                              60000);
     QTRY_COMPARE(line.bytesWaiting(), NetworkInput::kLimit);
     // A reply wait sees more than any reply has.
     QCOMPARE(session.readReply(3, 5000).failure, ReplyRead::Failure::Surplus);

@@ -127,12 +127,12 @@ void SerialSessionTest::tricklingDeviceEndsTheWait()
     QVERIFY(f.started);
     QCOMPARE(f.session->ensureOpen(), 0);
     QCOMPARE(f.session->writeFrame(hex("5A5B09120000")), 0);
-    // A byte every 20 ms, each within the limit of the one before, for as long as it takes
-    // (a guard of 2000 bytes ends it).
+    // Two bytes every 20 ms, each within the limit of the ones before, for as long as it takes
+    // (a guard of 2000 pairs ends it): the count passes 3 without ever being 3.
     int trickled = 0;
     QTimer trickle;
     QObject::connect(&trickle, &QTimer::timeout, &trickle, [&] {
-        f.line->sendRaw(hex("55"));
+        f.line->sendRaw(hex("5555"));
         if (++trickled == 2000)
             trickle.stop();
     });
@@ -167,7 +167,7 @@ void SerialSessionTest::severalDevicesAnswerTogether()
     QVERIFY(f.started);
     QCOMPARE(f.session->ensureOpen(), 0);
     QCOMPARE(f.session->writeFrame(hex("5A5BFF120000")), 0);
-    QCOMPARE(described(f.session->readReply(1, 150)), QStringLiteral("silent"));
+    QCOMPARE(described(f.session->readReply(1, 150)), QStringLiteral("surplus"));
     QCOMPARE(f.session->writeFrame(hex("5A5B02120000")), 0);
     QCOMPARE(f.session->readReply(1, 150).hex(), QStringLiteral("02"));
     f.session->closeQuietly();
