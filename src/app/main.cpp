@@ -20,6 +20,18 @@ int main(int argc, char *argv[])
         std::printf("MRK4820C-RB-V1.0 %s\n", CONSOLE_VERSION);
         return 0;
     }
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs("Usage: MRK4820C-RB-V1.0 [--data-dir DIR]\n"
+                       "The operator's console for caption-overlay devices.\n"
+                       "\n"
+                       "  --data-dir DIR  the program folder (savefiles/, data.txt)\n"
+                       "  --version       print the version and exit\n"
+                       "  -h, --help      print this and exit\n",
+                       stdout);
+            return 0;
+        }
+    }
     QApplication application(argc, argv);
     app::applyConsoleLook();
     // Qt's own buttons and dialogs in Chinese: 是/否/确定.

@@ -20,9 +20,10 @@ QString halfWidthNumber(const QString &text)
     return result;
 }
 
-FieldCheck accepted(double value)
+// What passed its limits as typed goes out as a whole number, halves to even.
+FieldCheck accepted(double typed)
 {
-    return {int(value), QString()};
+    return {int(wholeNumber(typed)), QString()};
 }
 
 FieldCheck refusedWith(const QString &message)
@@ -32,14 +33,27 @@ FieldCheck refusedWith(const QString &message)
 
 } // namespace
 
-std::optional<double> typedNumber(const QString &text)
+std::optional<double> typedValue(const QString &text)
 {
     bool isNumber = false;
     const double value = halfWidthNumber(text.trimmed()).toDouble(&isNumber);
     if (!isNumber || !std::isfinite(value))
         return std::nullopt;
+    return value;
+}
+
+double wholeNumber(double value)
+{
     // nearbyint in the default rounding mode rounds halves to even; +0.0 for a negative zero.
     return std::nearbyint(value) + 0.0;
+}
+
+std::optional<double> typedNumber(const QString &text)
+{
+    const std::optional<double> value = typedValue(text);
+    if (!value)
+        return std::nullopt;
+    return wholeNumber(*value);
 }
 
 FieldCheck requireValue(const FieldCheck &check, const QString &emptyMessage)
@@ -53,7 +67,7 @@ FieldCheck checkVerticalPosition(const QString &text, PositionField field)
 {
     if (text.isEmpty())
         return {};
-    const std::optional<double> value = typedNumber(text);
+    const std::optional<double> value = typedValue(text);
     if (!value || *value < 0)
         return refusedWith(FieldMessages::NotNumber);
     if (*value > kMaxVerticalPosition)
@@ -67,12 +81,14 @@ FieldCheck checkDotSize(const QString &text, DotSizeField field)
 {
     if (text.isEmpty())
         return {};
-    const std::optional<double> value = typedNumber(text);
+    const std::optional<double> value = typedValue(text);
     if (!value || *value < 1)
         return refusedWith(FieldMessages::NotNumber);
     const bool staticPanel = field == DotSizeField::StaticPanel;
     const double maxDots = staticPanel ? 96256 : 133120;
-    if (*value * *value > maxDots)
+    // Both as typed and as sent: 364.8 passes as typed but goes out as 365.
+    const double sent = wholeNumber(*value);
+    if (*value * *value > maxDots || sent * sent > maxDots)
         return refusedWith(staticPanel ? FieldMessages::StaticDotSizeTooLarge
                                        : FieldMessages::SendDotSizeTooLarge);
     return accepted(*value);
@@ -82,7 +98,7 @@ FieldCheck checkCycleInterval(const QString &text)
 {
     if (text.isEmpty())
         return {};
-    const std::optional<double> value = typedNumber(text);
+    const std::optional<double> value = typedValue(text);
     if (!value || *value < 0)
         return refusedWith(FieldMessages::IntervalInvalid);
     if (*value > kMaxCycleInterval)
@@ -94,19 +110,19 @@ FieldCheck checkSeconds(const QString &text)
 {
     if (text.isEmpty())
         return {};
-    const std::optional<double> value = typedNumber(text);
+    const std::optional<double> value = typedValue(text);
     if (!value)
         return refusedWith(FieldMessages::SecondsInvalid);
     if (*value > kMaxSeconds)
         return refusedWith(FieldMessages::SecondsTooLarge);
-    return accepted(std::max(*value, -1.0));
+    return {int(std::max(wholeNumber(*value), -1.0)), QString()};
 }
 
 FieldCheck checkAddressField(const QString &text)
 {
     if (text.isEmpty())
         return {};
-    const std::optional<double> value = typedNumber(text);
+    const std::optional<double> value = typedValue(text);
     if (!value || *value < 0)
         return refusedWith(FieldMessages::AddressInvalid);
     if (*value > 255)
@@ -116,7 +132,7 @@ FieldCheck checkAddressField(const QString &text)
 
 FieldCheck checkWriterAddress(const QString &text)
 {
-    const std::optional<double> value = typedNumber(text);
+    const std::optional<double> value = typedValue(text);
     if (!value || *value < 0)
         return refusedWith(FieldMessages::DeviceAddressInvalid);
     if (*value > 254)
@@ -128,7 +144,7 @@ FieldCheck checkAddressBookEntry(const QString &text)
 {
     if (text.isEmpty())
         return {};
-    const std::optional<double> value = typedNumber(text);
+    const std::optional<double> value = typedValue(text);
     if (!value)
         return refusedWith(FieldMessages::DeviceAddressInvalid);
     if (*value > 255)

@@ -9,8 +9,12 @@
 namespace caption::base {
 
 // A typed number: trimmed, full-width digits, signs and point (as a Chinese input method types
-// them) read as ASCII, then toDouble; finite; rounded to a whole number, halves to even.
-// Nothing for an empty text or anything that is not such a number.
+// them) read as ASCII, then toDouble; finite. Nothing for an empty text or anything that is not
+// such a number. The checks hold this value against their limits, so 255.4 is above 255.
+std::optional<double> typedValue(const QString &text);
+// A number as it is sent: rounded to a whole number, halves to even; never a negative zero.
+double wholeNumber(double value);
+// The typed value as it is sent.
 std::optional<double> typedNumber(const QString &text);
 
 // The outcome of a field check. An empty text has neither a value nor a message: it passes

@@ -1,6 +1,7 @@
 #include "cli/captionctl.h"
 
 #include "base/not_recorded.h"
+#include "cli/command_table.h"
 #include "cli/invocation.h"
 
 #include <QDir>
@@ -18,6 +19,13 @@ int runCaptionctl(const QStringList &arguments, QTextStream &out, QTextStream &e
         return parsed.refusal.exit;
     }
     return runInvocation(parsed.invocation, RunHost(defaultDataDir, &input), out, err);
+}
+
+bool drawsOrReadsPictures(const QStringList &arguments)
+{
+    const ParsedInvocation parsed = parseCommandLine(arguments);
+    return parsed.ok() && !parsed.invocation.help && parsed.invocation.command &&
+           parsed.invocation.command->drawsOrReadsPictures;
 }
 
 QString notRecordedMessage(const QString &recordPath)

@@ -57,8 +57,9 @@ int runStatus(const CommandContext &c)
     QString addressField;
     switch (c.addressing.mode) {
     case link::AddressingMode::Broadcast:
-        addressField = QStringLiteral("255");
-        break;
+        // Without --to the console's wording ("请修改指定地址码") would name a window field.
+        throw UsageError{QStringLiteral("status reads one device: give its address with --to "
+                                        "ADDR (0-254)")};
     case link::AddressingMode::OneAddress:
         addressField = c.addressing.addressField;
         break;

@@ -1,5 +1,6 @@
 #include "cli/invocation.h"
 
+#include "base/number_fields.h"
 #include "cli/argument_checks.h"
 #include "cli/command_table.h"
 #include "cli/exit_status.h"
@@ -90,6 +91,14 @@ std::optional<QString> whereRefusal(const Invocation &invocation)
         if (invocation.to.startsWith(QLatin1String("queue:"))) {
             for (const QString &a : invocation.to.mid(6).split(',', Qt::SkipEmptyParts))
                 numberArgument(a, 0, 254, QStringLiteral("a queued address"));
+        } else if (invocation.to != QLatin1String("broadcast") &&
+                   invocation.to != QLatin1String("book")) {
+            // An address, checked as the console's address field checks it.
+            const base::FieldCheck address = base::requireValue(
+                base::checkAddressField(invocation.to), base::FieldMessages::AddressInvalid);
+            if (address.refused())
+                throw UsageError{
+                    QStringLiteral("--to \"%1\": %2").arg(invocation.to, address.message)};
         }
     } catch (const UsageError &error) {
         return error.message;

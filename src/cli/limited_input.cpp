@@ -6,6 +6,8 @@
 #include <QIODevice>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace caption::cli {
 
 namespace {
@@ -20,7 +22,7 @@ bool isBlank(char32_t c)
 
 } // namespace
 
-QString readTextUpToLimit(QIODevice &input, int maxCharacters)
+std::optional<QString> readTextUpToLimit(QIODevice &input, int maxCharacters)
 {
     QStringDecoder utf8(QStringDecoder::Utf8);
     QHash<char32_t, qsizetype> digitsOf;
@@ -31,10 +33,14 @@ QString readTextUpToLimit(QIODevice &input, int maxCharacters)
     qsizetype trailing = 0;
     bool afterCr = false;
     const qsizetype limit = qsizetype(maxCharacters) * kDigitsPerCharacter;
+    qint64 bytesRead = 0;
     for (;;) {
-        const QByteArray chunk = input.read(kChunk);
+        const QByteArray chunk = input.read(std::min(kChunk, kMaxInputBytes + 1 - bytesRead));
         if (chunk.isEmpty())
             break;
+        bytesRead += chunk.size();
+        if (bytesRead > kMaxInputBytes)
+            return std::nullopt;
         const QString part = utf8.decode(chunk);
         text += part;
         for (const char32_t c : part.toUcs4()) {

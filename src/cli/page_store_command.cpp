@@ -6,6 +6,7 @@
 #include "cli/invocation.h"
 #include "cli/panel_options.h"
 #include "cli/preview_file.h"
+#include "cli/static_settings_sent.h"
 #include "cli/stream_dialogs.h"
 #include "cli/usage_error.h"
 #include "convert/panel_lists.h"
@@ -111,6 +112,7 @@ int temporary(const CommandContext &c, const store::AppPaths &paths,
               const publish::PictureDownload &d, const QString &text)
 {
     publish::SendFields f;
+    int fontPosition = -1;
     f.staticParams = d.params;
     f.positionText = QString::number(d.params.verticalPosition);
     if (text.isNull()) {
@@ -126,12 +128,18 @@ int temporary(const CommandContext &c, const store::AppPaths &paths,
         f.dotSizeText = QString::number(style->em);
         f.renderLines = f.composeText.split(QStringLiteral("\r\n"));
         f.blockStyle = *style;
+        fontPosition =
+            int(convert::orderFontFamilies(QFontDatabase::families()).indexOf(style->fontName));
     }
     // A dry run records into its scratch folder, so the operation runs as a real one.
     const publish::SendResult result =
         publish::dispatchSend(recordingContext(c, paths), c.addressing, f);
     if (!result.sent)
         return notSentStatus(c);
+    // The panel keeps modes 6 and 7's fields for the next run, as the console does.
+    if (result.saveStaticSettings)
+        (void)publish::saveStaticSettings(paths, f.mode,
+                                          staticSettingsSent(paths, f, fontPosition));
     if (result.recordFailed) {
         c.out.flush();
         c.dialogs.showMessage(

@@ -59,11 +59,20 @@ QString asTyped(const QString &text)
     return t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 }
 
+QString standardInputText(QIODevice &input, int maxCharacters)
+{
+    const std::optional<QString> text = readTextUpToLimit(input, maxCharacters);
+    if (!text)
+        throw UsageError{
+            QStringLiteral("TEXT from standard input goes on past %1 bytes").arg(kMaxInputBytes)};
+    return *text;
+}
+
 QString typedText(const CommandContext &c, const QString &argument)
 {
     if (argument != QLatin1String("-"))
         return asTyped(argument);
-    const QString text = readTextUpToLimit(c.input, kMaxStoredCharacters);
+    const QString text = standardInputText(c.input, kMaxStoredCharacters);
     if (publish::scrollCharacterCount(text) > kMaxStoredCharacters)
         throw UsageError{QStringLiteral("TEXT from standard input is longer than %1 characters")
                              .arg(kMaxStoredCharacters)};

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+class QIODevice;
+
 namespace caption::link {
 struct OperationContext;
 }
@@ -29,6 +31,9 @@ QString fontFamily(const CommandContext &c, int (*defaultPosition)(const QString
 
 // A text as typed in the console: a newline (LF or CR LF) is CR LF.
 QString asTyped(const QString &text);
+// Standard input's text, read up to the limit; a UsageError when it goes on past
+// kMaxInputBytes.
+QString standardInputText(QIODevice &input, int maxCharacters);
 // TEXT as typed; "-" reads standard input.
 QString typedText(const CommandContext &c, const QString &argument);
 

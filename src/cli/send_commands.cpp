@@ -1,12 +1,14 @@
 #include "cli/send_commands.h"
 
 #include "base/dialogs.h"
+#include "base/number_fields.h"
 #include "cli/argument_checks.h"
 #include "cli/captionctl.h"
 #include "cli/command_context.h"
 #include "cli/invocation.h"
 #include "cli/limited_input.h"
 #include "cli/panel_options.h"
+#include "cli/static_settings_sent.h"
 #include "cli/stream_dialogs.h"
 #include "cli/usage_error.h"
 #include "convert/panel_lists.h"
@@ -24,33 +26,37 @@ QString text(const CommandContext &c)
 {
     const QString t = singleArgument(c, QStringLiteral("TEXT"));
     if (t == QLatin1String("-"))
-        return asTyped(readTextUpToLimit(c.input, publish::kMaxScrollCharacters));
+        return asTyped(standardInputText(c.input, publish::kMaxScrollCharacters));
     return asTyped(t);
 }
 
-// The --close-after value through the console's seconds check.
-std::optional<QString> seconds(const CommandContext &c)
+// The --close-after value through the console's seconds check. The field takes -5 as "none"
+// and 1.5 as 2; a script that wrote either meant something else, so both are refused.
+QString seconds(const CommandContext &c)
 {
     const QString s = c.invocation.value(QStringLiteral("close-after"));
     if (s.isEmpty())
         return QStringLiteral("0");
-    if (const std::optional<QString> message = publish::checkSecondsField(s)) {
-        c.dialogs.showMessage(*message, QStringLiteral("错误"), base::MessageIcon::Error);
-        return std::nullopt;
-    }
+    if (const std::optional<QString> message = publish::checkSecondsField(s))
+        throw UsageError{QStringLiteral("--close-after \"%1\": %2").arg(s, *message)};
+    const double typed = base::typedValue(s).value_or(-1);
+    if (typed < 0 || typed != base::wholeNumber(typed))
+        throw UsageError{
+            QStringLiteral("--close-after must be whole seconds 0-60000, not \"%1\"").arg(s)};
     return s;
 }
 
 // The send panel's operation, with --close-after through the seconds check.
 int send(const CommandContext &c, publish::SendFields fields)
 {
-    const std::optional<QString> s = seconds(c);
-    if (!s)
-        return notSentStatus(c);
-    fields.secondsText = *s;
+    fields.secondsText = seconds(c);
     const publish::SendResult result = publish::dispatchSend(c.operation, c.addressing, fields);
     if (!result.sent)
         return notSentStatus(c);
+    // The panel keeps a static mode's fields for the next run, as the console does.
+    if (result.saveStaticSettings && !c.operation.dryRun)
+        (void)publish::saveStaticSettings(c.operation.paths, fields.mode,
+                                          staticSettingsSent(c.operation.paths, fields, -1));
     if (result.recordFailed) {
         c.dialogs.showMessage(notRecordedMessage(store::recordPath(
                                   c.operation.paths, publish::textRecordOf(fields.mode))),

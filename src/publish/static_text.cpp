@@ -40,10 +40,13 @@ StaticTextCheck checkStaticText(const QString &text, SendMode mode, int lineSpac
     for (int pass = 0; pass < 2; ++pass)
         t.replace(kBreak + kBreak, kBreak);
 
+    // Counted in characters: one outside the basic plane is two UTF-16 units but one cell,
+    // and a break between its halves would send two "？".
     QString wrapped;
     int k = 0;
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        if (t.mid(i, 2) == kBreak) {
+    const QList<uint> characters = t.toUcs4();
+    for (qsizetype i = 0; i < characters.size(); ++i) {
+        if (characters.at(i) == '\r' && i + 1 < characters.size() && characters.at(i + 1) == '\n') {
             wrapped += kBreak;
             k = 0;
             ++i;
@@ -53,7 +56,8 @@ StaticTextCheck checkStaticText(const QString &text, SendMode mode, int lineSpac
             wrapped += kBreak;
             k = 1;
         }
-        wrapped += t.at(i);
+        const char32_t c = characters.at(i);
+        wrapped += QString::fromUcs4(&c, 1);
     }
 
     const QStringList lines = wrapped.split(kBreak);
@@ -63,7 +67,7 @@ StaticTextCheck checkStaticText(const QString &text, SendMode mode, int lineSpac
                 QStringLiteral("输入的字符加上行距结果扫描线大于480，请调整输入字符行数或行距")};
     qsizetype longest = 0;
     for (const QString &line : lines)
-        longest = std::max(longest, line.size());
+        longest = std::max(longest, qsizetype(line.toUcs4().size()));
     const qint64 m = longest;
     const qint64 need = lineSpacing * m * font.bytesPerDotRow * r + (r + 1) * font.bytesPerCell * m;
     if (need > kDeviceBuffer)

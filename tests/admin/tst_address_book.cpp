@@ -269,7 +269,8 @@ void AddressBookTest::viewEntryNumbers_data()
     QTest::newRow("inf") << "inf" << invalid << "0";
     QTest::newRow("0x10") << "0x10" << invalid << "0";
     QTest::newRow("255.6") << "255.6" << QStringLiteral("地址码不能大于255") << "0";
-    QTest::newRow("255.4") << "255.4" << QString() << "255.4";
+    QTest::newRow("255.4") << "255.4" << QStringLiteral("地址码不能大于255") << "0";
+    QTest::newRow("255") << "255" << QString() << "255";
     QTest::newRow("full-width 12") << "１２" << QString() << "１２";
 }
 

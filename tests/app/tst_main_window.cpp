@@ -559,9 +559,10 @@ void MainWindowTest::addressWriter_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QByteArray>("sent"); // empty: nothing
     const QString invalid = QStringLiteral("地址码必须为0-254的十进制数");
-    // Rounded first, then checked: 254.6 would renumber every device to 255.
+    // Checked as typed, then rounded: 254.6 would renumber every device to 255.
     QTest::newRow("254.6") << "254.6" << QStringLiteral("地址码不能大于254") << QByteArray();
-    QTest::newRow("254.4") << "254.4" << QString() << hex("5A5BFF1100FE");
+    QTest::newRow("254.4") << "254.4" << QStringLiteral("地址码不能大于254") << QByteArray();
+    QTest::newRow("254") << "254" << QString() << hex("5A5BFF1100FE");
     QTest::newRow("nan") << "nan" << invalid << QByteArray();
     QTest::newRow("inf") << "inf" << invalid << QByteArray();
     QTest::newRow("empty") << "" << invalid << QByteArray();

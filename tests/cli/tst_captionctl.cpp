@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "captionctl_run.h"
 #include "cli/captionctl.h"
+#include "cli/limited_input.h"
 #include "cli/saved_rate.h"
 #include "dry_run_table.h"
 #include "hex.h"
@@ -51,6 +52,10 @@ private slots:
     void refusals();
     void textFromStandardInput();
     void hugeStandardInputIsRefusedEarly();
+    void endlessStandardInputIsRefused_data();
+    void endlessStandardInputIsRefused();
+    void endlessStandardInputOfTheProgram();
+    void inputLimitInBytes();
     void failedAutoCloseFailsTheSend();
     void scrollBecomesTheConsolesText();
     void portErrorLeavesSavedPort();
@@ -58,6 +63,9 @@ private slots:
     void portFollowsTheSavedChoice();
     void usageAndHelp();
     void theProgram();
+    void bareCoreApplicationUnlessDrawing_data();
+    void bareCoreApplicationUnlessDrawing();
+    void drawingMakesItsOwnPlatform();
     void typedValueToTheWire_data();
     void typedValueToTheWire();
     void rateFollowsTheSavedRateChange();
@@ -118,9 +126,6 @@ void CaptionctlTest::refusals_data()
     QTest::newRow("static over the buffer")
         << QStringList{"static-text", QStringList(4, QString(16, 'x')).join('\n')}
         << "输入的字符加上行距所占的点阵数据超出设备缓存容量，请调整输入字符或行距";
-    QTest::newRow("seconds") << QStringList{"scroll", "--close-after", "60001", "x"}
-                             << "定时时间不能大于60000秒(16.6小时)";
-    QTest::newRow("address 300") << QStringList{"--to", "300", "restart"} << "地址码不能大于255";
     QTest::newRow("delete answered No")
         << QStringList{"delete-power-on"} << "这个操作将删除所有的开机显示信息，确定吗？";
 }
@@ -173,6 +178,77 @@ void CaptionctlTest::hugeStandardInputIsRefusedEarly()
                                       QString(2000, QChar(0x5B57)).toUtf8() + "   \n");
     QCOMPARE(atLimit.exit, 0);
     QCOMPARE(atLimit.writes().last().size(), 4000);
+}
+
+void CaptionctlTest::endlessStandardInputIsRefused_data()
+{
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<QByteArray>("unit");
+    // NUL counts as no character, so only the bytes read can end it.
+    QTest::newRow("scroll, NUL") << QStringList{"scroll", "-"} << QByteArray(1, '\0');
+    QTest::newRow("static text, NUL") << QStringList{"static-text", "-"} << QByteArray(1, '\0');
+    QTest::newRow("page, NUL") << QStringList{"page-store", "1", "-"} << QByteArray(1, '\0');
+    QTest::newRow("message, NUL") << QStringList{"message-store", "--large", "1", "-"}
+                                  << QByteArray(1, '\0');
+}
+
+void CaptionctlTest::endlessStandardInputIsRefused()
+{
+    QFETCH(QStringList, command);
+    QFETCH(QByteArray, unit);
+    QTemporaryDir dir;
+    QBuffer in;
+    in.setData(unit.repeated(4 * 1024 * 1024));
+    in.open(QIODevice::ReadOnly);
+    QString out;
+    QString err;
+    QTextStream outStream(&out);
+    QTextStream errStream(&err);
+    const int exit =
+        cli::runCaptionctl(QStringList{"--data-dir", dir.path(), "--dry-run"} + command, outStream,
+                           errStream, in, dir.path());
+    errStream.flush();
+    outStream.flush();
+    QCOMPARE(exit, 64);
+    QCOMPARE(err.split('\n').first(),
+             QStringLiteral("captionctl: TEXT from standard input goes on past 1048576 bytes"));
+    QCOMPARE(out, QString());
+    QCOMPARE(in.pos(), 1024 * 1024 + 1);
+}
+
+void CaptionctlTest::inputLimitInBytes()
+{
+    // Exactly one megabyte is read whole; one byte more is refused.
+    for (const auto &[size, taken] : {std::pair{1048576, true}, std::pair{1048577, false}}) {
+        QBuffer in;
+        in.setData(QByteArray(size, '\0'));
+        in.open(QIODevice::ReadOnly);
+        const std::optional<QString> text = cli::readTextUpToLimit(in, 2000);
+        QCOMPARE(text.has_value(), taken);
+        if (taken)
+            QCOMPARE(text->size(), 1048576);
+    }
+}
+
+void CaptionctlTest::endlessStandardInputOfTheProgram()
+{
+    QTemporaryDir dir;
+    QProcess program;
+    program.setStandardInputFile(QStringLiteral("/dev/zero"));
+    program.start(qEnvironmentVariable("CAPTIONCTL"),
+                  {"--data-dir", dir.path(), "--dry-run", "scroll", "-"});
+    QVERIFY(program.waitForStarted());
+    // A guard only: the refusal comes after one megabyte.
+    QVERIFY(program.waitForFinished(120000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 64);
+    QCOMPARE(program.readAllStandardOutput(), QByteArray());
+    // Qt may say something of its own first.
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    QVERIFY2(err.endsWith(
+                 QStringLiteral("captionctl: TEXT from standard input goes on past 1048576 bytes\n"
+                                "Try 'captionctl --help'.\n")),
+             qPrintable(err));
 }
 
 void CaptionctlTest::failedAutoCloseFailsTheSend()
@@ -256,7 +332,9 @@ void CaptionctlTest::usageAndHelp()
           QStringList{"--baud", "300", "restart"}, QStringList{"--to", "queue:1,x", "restart"},
           QStringList{"scroll", "--loud", "x"}, QStringList{"--dry-run", "--port", "", "restart"},
           QStringList{"--dry-run", "--baud", "", "restart"},
-          QStringList{"--dry-run", "--data-dir", "", "restart"}}) {
+          QStringList{"--dry-run", "--data-dir", "", "restart"},
+          QStringList{"scroll", "--close-after", "60001", "x"},
+          QStringList{"--to", "300", "restart"}, QStringList{"status"}}) {
         const Run run = runCaptionctl(wrong, dir.path());
         QVERIFY2(run.exit == 64, qPrintable(wrong.join(' ')));
         QVERIFY(run.err.contains("Try 'captionctl --help'."));
@@ -285,15 +363,76 @@ void CaptionctlTest::theProgram()
              QStringLiteral("5A 5B FF 22 00 00\n00 00 04\nA3 C1 A3 C2\n"));
 }
 
+void CaptionctlTest::bareCoreApplicationUnlessDrawing_data()
+{
+    test::addDryRunRows();
+    QTest::newRow("help") << QStringList{"--help"} << QList<QByteArray>{};
+    QTest::newRow("a drawing command's help")
+        << QStringList{"page-store", "--help"} << QList<QByteArray>{};
+}
+
+void CaptionctlTest::bareCoreApplicationUnlessDrawing()
+{
+    // A platform that does not exist: a GUI application would stop at start, a core
+    // application never looks for one.
+    QFETCH(QStringList, arguments);
+    QFETCH(QList<QByteArray>, writes);
+    QTemporaryDir dir;
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "no-such-platform");
+    program.setProcessEnvironment(environment);
+    program.start(qEnvironmentVariable("CAPTIONCTL"),
+                  QStringList{"--data-dir", dir.path(), "--dry-run"} + arguments);
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    const QByteArray out = program.readAllStandardOutput();
+    QCOMPARE(program.exitCode(), 0);
+    if (writes.isEmpty()) {
+        QVERIFY(out.contains("captionctl"));
+        return;
+    }
+    QList<QByteArray> written;
+    for (const QByteArray &line : out.split('\n'))
+        if (!line.isEmpty())
+            written << QByteArray::fromHex(line);
+    QByteArray all;
+    for (const QByteArray &w : writes)
+        all += w;
+    QCOMPARE(written.join(), all);
+}
+
+void CaptionctlTest::drawingMakesItsOwnPlatform()
+{
+    // With no platform named and no display, a command that draws still runs.
+    QTemporaryDir dir;
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("QT_QPA_PLATFORM");
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    program.setProcessEnvironment(environment);
+    program.start(qEnvironmentVariable("CAPTIONCTL"),
+                  {"--data-dir", dir.path(), "--dry-run", "page-store", "3", "中"});
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY(program.readAllStandardOutput().startsWith("5A 5B FF 88"));
+}
+
 void CaptionctlTest::typedValueToTheWire_data()
 {
     // One table for both sides: the field, the typed value, the message, and the frames the
-    // device received from the console's panel and from captionctl. A value the panel refuses
-    // is reset as it is typed, so the panel then sends the reset value; captionctl sends nothing.
+    // device received from the console's panel and from captionctl, with captionctl's exit
+    // status and first line on standard error. A value the panel refuses is reset as it is
+    // typed, so the panel then sends the reset value; captionctl sends nothing. An address or
+    // a number of seconds captionctl cannot take is a usage error: nothing is opened.
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QList<QByteArray>>("fromPanel");
+    QTest::addColumn<int>("exit");
+    QTest::addColumn<QString>("error");
     QTest::addColumn<QList<QByteArray>>("fromCaptionctl");
     using Frames = QList<QByteArray>;
     // Static text "AB" in the large font: 5A 5B, address, 23, queue 0, font 0, spacing 5,
@@ -303,56 +442,89 @@ void CaptionctlTest::typedValueToTheWire_data()
     };
     const QByteArray at150 = staticAB("FF", "0096");
     const QString none;
+    const QString tooHigh =
+        QStringLiteral("Pal制式时，垂直位置的取值范围最大值为590，Ntsc制式时，取值范围最大值为490");
 
     const QString position = "position";
     const auto sentAt = [&](const char *p) { return Frames{staticAB("FF", p)}; };
     QTest::newRow("position 400.0")
-        << position << "400.0" << none << sentAt("0190") << sentAt("0190");
+        << position << "400.0" << none << sentAt("0190") << 0 << none << sentAt("0190");
     QTest::newRow("position 150.5")
-        << position << "150.5" << none << sentAt("0096") << sentAt("0096");
-    QTest::newRow("position 1e2") << position << "1e2" << none << sentAt("0064") << sentAt("0064");
+        << position << "150.5" << none << sentAt("0096") << 0 << none << sentAt("0096");
+    QTest::newRow("position 1e2") << position << "1e2" << none << sentAt("0064") << 0 << none
+                                  << sentAt("0064");
+    QTest::newRow("position 590") << position << "590" << none << sentAt("024E") << 0 << none
+                                  << sentAt("024E");
     QTest::newRow("position 590.4")
-        << position << "590.4" << none << sentAt("024E") << sentAt("024E");
+        << position << "590.4" << tooHigh << sentAt("0046") << 1 << tooHigh << Frames{};
     QTest::newRow("position full-width 12")
-        << position << "１２" << none << sentAt("000C") << sentAt("000C");
+        << position << "１２" << none << sentAt("000C") << 0 << none << sentAt("000C");
     QTest::newRow("position -5") << position << "-5" << QStringLiteral("输入应为数字")
-                                 << sentAt("0046") << Frames{};
+                                 << sentAt("0046") << 1 << QStringLiteral("输入应为数字")
+                                 << Frames{};
     QTest::newRow("position 590.6")
-        << position << "590.6"
-        << QStringLiteral(
-               "Pal制式时，垂直位置的取值范围最大值为590，Ntsc制式时，取值范围最大值为490")
-        << sentAt("0046") << Frames{};
+        << position << "590.6" << tooHigh << sentAt("0046") << 1 << tooHigh << Frames{};
     QTest::newRow("position empty")
-        << position << "" << QStringLiteral("垂直位置必须为0-590的十进制数") << Frames{}
-        << Frames{};
+        << position << "" << QStringLiteral("垂直位置必须为0-590的十进制数") << Frames{} << 1
+        << QStringLiteral("垂直位置必须为0-590的十进制数") << Frames{};
 
     const QString seconds = "seconds";
     const auto closedAfter = [&](const char *s) {
         return Frames{at150, hex("5A5BFF2400") + hex(s) + hex("00")};
     };
-    QTest::newRow("seconds 30.5") << seconds << "30.5" << none << closedAfter("001E")
-                                  << closedAfter("001E");
-    QTest::newRow("seconds 2.5") << seconds << "2.5" << none << closedAfter("0002")
-                                 << closedAfter("0002");
-    QTest::newRow("seconds -5") << seconds << "-5" << none << Frames{at150} << Frames{at150};
+    QTest::newRow("seconds 30") << seconds << "30" << none << closedAfter("001E") << 0 << none
+                                << closedAfter("001E");
+    QTest::newRow("seconds 60000")
+        << seconds << "60000" << none << closedAfter("EA60") << 0 << none << closedAfter("EA60");
+    QTest::newRow("seconds 30.5")
+        << seconds << "30.5" << none << closedAfter("001E") << 64
+        << QStringLiteral("captionctl: --close-after must be whole seconds 0-60000, not \"30.5\"")
+        << Frames{};
+    QTest::newRow("seconds 2.5")
+        << seconds << "2.5" << none << closedAfter("0002") << 64
+        << QStringLiteral("captionctl: --close-after must be whole seconds 0-60000, not \"2.5\"")
+        << Frames{};
+    QTest::newRow("seconds -5")
+        << seconds << "-5" << none << Frames{at150} << 64
+        << QStringLiteral("captionctl: --close-after must be whole seconds 0-60000, not \"-5\"")
+        << Frames{};
     QTest::newRow("seconds 60000.6")
         << seconds << "60000.6" << QStringLiteral("定时时间不能大于60000秒(16.6小时)")
-        << Frames{at150} << Frames{};
+        << Frames{at150} << 64
+        << QStringLiteral(
+               "captionctl: --close-after \"60000.6\": 定时时间不能大于60000秒(16.6小时)")
+        << Frames{};
     QTest::newRow("seconds nan") << seconds << "nan" << QStringLiteral("定时时间必须为十进制数")
-                                 << Frames{at150} << Frames{};
+                                 << Frames{at150} << 64
+                                 << QStringLiteral(
+                                        "captionctl: --close-after \"nan\": 定时时间必须为十进制数")
+                                 << Frames{};
 
     const QString address = "address";
     const auto sentTo = [&](const char *a) { return Frames{staticAB(a, "0096")}; };
-    QTest::newRow("address 12") << address << "12" << none << sentTo("0C") << sentTo("0C");
-    QTest::newRow("address 11.5") << address << "11.5" << none << sentTo("0C") << sentTo("0C");
+    QTest::newRow("address 12") << address << "12" << none << sentTo("0C") << 0 << none
+                                << sentTo("0C");
+    QTest::newRow("address 11.5") << address << "11.5" << none << sentTo("0C") << 0 << none
+                                  << sentTo("0C");
     QTest::newRow("address full-width 12")
-        << address << "１２" << none << sentTo("0C") << sentTo("0C");
+        << address << "１２" << none << sentTo("0C") << 0 << none << sentTo("0C");
+    QTest::newRow("address 255") << address << "255" << none << sentTo("FF") << 0 << none
+                                 << sentTo("FF");
     QTest::newRow("address empty")
-        << address << "" << QStringLiteral("地址码必须为0-255的十进制数") << Frames{} << Frames{};
+        << address << "" << QStringLiteral("地址码必须为0-255的十进制数") << Frames{} << 64
+        << QStringLiteral("captionctl: --to \"\": 地址码必须为0-255的十进制数") << Frames{};
     QTest::newRow("address 300") << address << "300" << QStringLiteral("地址码不能大于255")
-                                 << sentTo("00") << Frames{};
+                                 << sentTo("00") << 64
+                                 << QStringLiteral("captionctl: --to \"300\": 地址码不能大于255")
+                                 << Frames{};
+    QTest::newRow("address 255.4")
+        << address << "255.4" << QStringLiteral("地址码不能大于255") << sentTo("00") << 64
+        << QStringLiteral("captionctl: --to \"255.4\": 地址码不能大于255") << Frames{};
     QTest::newRow("address nan") << address << "nan"
                                  << QStringLiteral("地址码必须为0-255的十进制数") << sentTo("00")
+                                 << 64
+                                 << QStringLiteral(
+                                        "captionctl: --to \"nan\": 地址码必须为0-255的十进制数")
                                  << Frames{};
 }
 
@@ -362,6 +534,8 @@ void CaptionctlTest::typedValueToTheWire()
     QFETCH(QString, typed);
     QFETCH(QString, message);
     QFETCH(QList<QByteArray>, fromPanel);
+    QFETCH(int, exit);
+    QFETCH(QString, error);
     QFETCH(QList<QByteArray>, fromCaptionctl);
     test::LineFixture f;
     QVERIFY(f.started);
@@ -398,8 +572,9 @@ void CaptionctlTest::typedValueToTheWire()
     if (field == "seconds")
         arguments << "--close-after" << typed;
     const Run run = runCaptionctl(arguments << "AB", f.folder.path());
-    QCOMPARE(run.exit, fromCaptionctl.isEmpty() ? 1 : 0);
-    QCOMPARE(run.err.split('\n').first(), message);
+    QCOMPARE(run.exit, exit);
+    QCOMPARE(run.err.split('\n').first(), error);
+    QVERIFY(run.out.isEmpty());
     QCOMPARE(received(), fromCaptionctl);
 }
 

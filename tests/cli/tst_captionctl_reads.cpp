@@ -108,8 +108,12 @@ void CaptionctlReadsTest::statusRefusals_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exit");
     QTest::addColumn<QString>("message");
-    QTest::newRow("broadcast") << QStringList{"status"} << 1
-                               << "这个操作不能为广播地址，只能指定特定设备，请修改指定地址码！";
+    QTest::newRow("no --to") << QStringList{"status"} << 64
+                             << "captionctl: status reads one device: give its address with --to "
+                                "ADDR (0-254)";
+    QTest::newRow("broadcast") << QStringList{"--to", "broadcast", "status"} << 64
+                               << "captionctl: status reads one device: give its address with "
+                                  "--to ADDR (0-254)";
     QTest::newRow("address 255") << QStringList{"--to", "255", "status"} << 1
                                  << "这个操作不能为广播地址，只能指定特定设备，请修改指定地址码！";
     QTest::newRow("nobody at 9")

@@ -1,10 +1,13 @@
 #include "captionctl_run.h"
 #include "convert/picture_import.h"
+#include "convert/selector_lists.h"
 #include "hex.h"
 #include "line_fixture.h"
 #include "marker_frame.h"
 #include "publish/dot_preview.h"
+#include "store/text_files.h"
 
+#include <QFontDatabase>
 #include <QImage>
 #include <QTest>
 
@@ -54,6 +57,8 @@ private slots:
     void messagePreview_data();
     void messagePreview();
     void messagePreviewRefused();
+    void staticSettingsSaved_data();
+    void staticSettingsSaved();
 };
 
 void CaptionctlStoreTest::pagePicture_data()
@@ -284,6 +289,78 @@ void CaptionctlStoreTest::messagePreviewRefused()
     QCOMPARE(run.firstErrorLine(), QStringLiteral("小号字不能存入超过94个字符，当前共有95字符"));
     QVERIFY(!QFile::exists(png));
     QCOMPARE(test::framesThroughMarker(f), QList<QByteArray>{test::markerFrame()});
+}
+
+void CaptionctlStoreTest::staticSettingsSaved_data()
+{
+    // What a static send leaves in its mode's settings file, as the console's panel leaves it:
+    // layout, font, brightness, dot size, spacing, offset, position, vertical adjust, extra
+    // height, background, bold. A file saved before keeps the fields the command has no
+    // option for.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("after"); // empty: no file
+    const QStringList saved{"0", "7", "3", "40", "9", "20", "300", "25", "2", "5", "1"};
+    QTest::newRow("static text, nothing saved")
+        << QStringList{"static-text", "AB"} << "jz_zkda_cs.txt" << QStringList{}
+        << QStringList{"255", "0", "1", "32", "5", "3", "150", "20", "0", "16", "0"};
+    QTest::newRow("small static text over a saved file")
+        << QStringList{"static-text", "--small", "--spacing",    "2", "--offset",     "10",
+                       "--position",  "200",     "--background", "3", "--brightness", "2",
+                       "AB"}
+        << "jz_zkxia_cs.txt" << saved
+        << QStringList{"255", "7", "2", "40", "2", "10", "200", "25", "2", "3", "1"};
+    QTest::newRow("temporary picture")
+        << QStringList{"page-store", "temporary", "--background", "1", "--picture", "PICTURE"}
+        << "ls_pic_cs.txt" << QStringList{}
+        << QStringList{"255", "0", "1", "32", "5", "3", "150", "20", "0", "1", "0"};
+    // The font line is the family's place in the installed list; checked by name below.
+    QTest::newRow("temporary drawn text")
+        << QStringList{"page-store", "temporary",
+                       "--font",     "WenQuanYi Zen Hei",
+                       "--size",     "24",
+                       "--bold",     "--vertical-shift",
+                       "22",         "--extra-height",
+                       "1",          "--spacing",
+                       "0",          "--position",
+                       "100",        "中文"}
+        << "user_char_cs.txt" << saved
+        << QStringList{"255", "FONT", "1", "24", "0", "3", "100", "22", "1", "16", "1"};
+    QTest::newRow("dry run saves nothing") << QStringList{"--dry-run", "static-text", "AB"}
+                                           << "jz_zkda_cs.txt" << QStringList{} << QStringList{};
+    QTest::newRow("refused saves nothing") << QStringList{"static-text", "--position", "591", "AB"}
+                                           << "jz_zkda_cs.txt" << QStringList{} << QStringList{};
+}
+
+void CaptionctlStoreTest::staticSettingsSaved()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, file);
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    test::LineFixture f;
+    QVERIFY(f.started);
+    QVERIFY(f.paths.ensureSaveFolder());
+    if (!before.isEmpty())
+        QVERIFY(store::writeLines(f.paths.saveFile(file), before));
+    arguments.replaceInStrings("PICTURE", writePicture(f.folder.path(), 64, 32));
+    const test::CaptionctlRun run =
+        runCaptionctl(QStringList{"--port", f.line->portPath()} + arguments, f.folder.path());
+    QCOMPARE(run.exit, after.isEmpty() && !arguments.contains("--dry-run") ? 1 : 0);
+    const std::optional<QStringList> lines = store::readLines(f.paths.saveFile(file));
+    if (after.isEmpty()) {
+        QVERIFY(!lines);
+        return;
+    }
+    QVERIFY(lines);
+    QStringList written = *lines;
+    if (after.at(1) == "FONT") {
+        const QStringList families = convert::orderFontFamilies(QFontDatabase::families());
+        QCOMPARE(families.value(written.at(1).toInt()), QStringLiteral("WenQuanYi Zen Hei"));
+        written[1] = "FONT";
+    }
+    QCOMPARE(written, after);
 }
 
 QTEST_MAIN(CaptionctlStoreTest)

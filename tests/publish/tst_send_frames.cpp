@@ -99,6 +99,18 @@ void SendFramesTest::staticTextCheck_data()
     const QString twenty = QString(20, QChar(0x5B57));
     QTest::newRow("20 characters wrap 16 + 4")
         << twenty << 8 << 5 << twenty.left(16) + "\r\n" + twenty.right(4) << "";
+    // A character outside the basic plane is one character: 15 + the emoji fill a line and
+    // the break comes after it, not between its halves.
+    const QString emoji = QStringLiteral("\U0001F600");
+    QTest::newRow("an emoji counts one") << QString(15, QChar(0x5B57)) + emoji + "AB" << 8 << 5
+                                         << QString(15, QChar(0x5B57)) + emoji + "\r\nAB"
+                                         << "";
+    QTest::newRow("sixteen emoji fill one line")
+        << emoji.repeated(17) << 8 << 0 << emoji.repeated(16) + "\r\n" + emoji << "";
+    // Three lines of 16 emoji in the large font fit the buffer only if each counts one.
+    QTest::newRow("emoji lines measured in characters")
+        << QStringList(2, emoji.repeated(16)).join("\r\n") << 8 << 0
+        << QStringList(2, emoji.repeated(16)).join("\r\n") << "";
     const QString line16 = QString(16, 'x');
     QTest::newRow("four lines of 16 overflow the buffer")
         << QStringList(4, line16).join("\r\n") << 8 << 5 << "" << buffer;

@@ -522,7 +522,12 @@ void SendPanelTest::positionAtSending_data()
     QTest::newRow("400.0") << "400.0" << none << "400.0" << none << header("0190");
     QTest::newRow("150.5") << "150.5" << none << "150.5" << none << header("0096");
     QTest::newRow("1e2") << "1e2" << none << "1e2" << none << header("0064");
-    QTest::newRow("590.4") << "590.4" << none << "590.4" << none << header("024E");
+    QTest::newRow("590") << "590" << none << "590" << none << header("024E");
+    QTest::newRow("590.4")
+        << "590.4"
+        << QStringLiteral(
+               "Pal制式时，垂直位置的取值范围最大值为590，Ntsc制式时，取值范围最大值为490")
+        << "70" << none << header("0046");
     QTest::newRow("full-width 12") << "１２" << none << "１２" << none << header("000C");
     QTest::newRow("empty") << "" << none << "" << QStringLiteral("垂直位置必须为0-590的十进制数")
                            << QByteArray();
