@@ -234,6 +234,9 @@ const DeviceCommand *deviceCommand(quint8 code)
     return found == kDeviceCommands.end() ? nullptr : &*found;
 }
 
+// Written apart from the console's decoder (settings/device_status) on purpose, byte by byte
+// from the block's layout: a test that read back with the decoder what it had encoded with it
+// would pass whatever offset both got wrong.
 QList<QByteArray> statusReply(const DeviceState &s)
 {
     const auto word = [](quint16 value) { return bigEndian16(value); };

@@ -19,13 +19,8 @@ HelpTopic panelHelpTopic(PanelId panel, publish::SendMode sendMode)
     case PanelId::Send:
         break;
     }
-    static const char *const files[] = {"gd_nzzk_readme.txt",      "gd_nzzk_readme.txt",
-                                        "fstwdx_readme.txt",       "fstwdx_readme.txt",
-                                        "fszhkj_readme.txt",       "dytp_readme.txt",
-                                        "jz_user_char_readme.txt", "jz_ls_tp_readme.txt",
-                                        "jz_nzzk_readme.txt",      "jz_nzzk_readme.txt"};
-    const int mode = qBound(0, publish::modeNumber(sendMode), publish::kSendModeCount - 1);
-    return {QString::fromLatin1(files[mode]), publish::sendModeNames().at(mode)};
+    const publish::SendModeTraits &traits = publish::traitsOf(sendMode);
+    return {QString::fromLatin1(traits.helpFile), QString::fromUtf8(traits.caption)};
 }
 
 HelpTopic addressBookHelpTopic()

@@ -17,6 +17,7 @@
 #include "link/port_target.h"
 #include "link/serial_session.h"
 #include "publish/picture_message_panel.h"
+#include "publish/send_confirmation.h"
 #include "publish/send_panel.h"
 #include "publish/shortcut_panel.h"
 #include "publish/static_picture_panel.h"
@@ -34,6 +35,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTime>
 #include <QTimer>
 
 namespace caption::app {
@@ -132,6 +134,13 @@ MainWindow::MainWindow(const link::OperationContext &context, QWidget *parent)
     m_portStatus->setFrameShape(QFrame::Panel);
     m_portStatus->setFrameShadow(QFrame::Sunken);
     m_portStatus->setGeometry(base::twipsRect(6600, 30, 2880, 700));
+    // Just above the port status box, in the gap below the address book.
+    m_sentConfirmation = new QLabel(this);
+    m_sentConfirmation->setObjectName(QStringLiteral("SentConfirmation"));
+    m_sentConfirmation->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_sentConfirmation->setGeometry(
+        base::twipsRect(3600, kAddressBookTop + kAddressBookHeight + 40, 9480 - 3600, 330));
+    connect(m_sendPanel, &publish::SendPanel::sent, this, &MainWindow::confirmSend);
 
     m_portList =
         new widgets::PopupList(QStringLiteral("Combo1"), link::PortChoice::portListItems(), this);
@@ -151,9 +160,7 @@ MainWindow::MainWindow(const link::OperationContext &context, QWidget *parent)
         [this] { return m_panelId; }, this);
     buildPortStatusMenu();
 
-    auto *progress = new TransferProgressView(this);
-    connect(&m_session, &link::SerialSession::transferProgress, progress,
-            &TransferProgressView::showProgress);
+    new TransferProgressView(m_session, this);
     connect(m_portChoice, &link::PortChoice::statusChanged, this, &MainWindow::showPortStatus);
     connect(&m_session, &link::SerialSession::operationEnded, this, [this] {
         // Queued: the handler that ran the operation unwinds first.
@@ -376,6 +383,12 @@ void MainWindow::checkAddressField()
     m_dialogs.showMessage(check.message, link::AddressMessages::ErrorTitle,
                           base::MessageIcon::Error);
     m_addressField->setText(QStringLiteral("0"));
+}
+
+void MainWindow::confirmSend(const link::AddressTarget &target)
+{
+    m_sentConfirmation->setText(
+        publish::sentConfirmation(target, m_session.baudRate(), QTime::currentTime()));
 }
 
 void MainWindow::showPortStatus(const QString &text)

@@ -127,6 +127,7 @@ private:
     void showPortStatus(const QString &text);
     void restorePortAndBaud();
     void buildPortStatusMenu();
+    void confirmSend(const link::AddressTarget &target);
 
     link::SerialSession &m_session;
     base::Dialogs &m_dialogs;
@@ -147,6 +148,7 @@ private:
     QButtonGroup *m_addressing = nullptr;
     QLineEdit *m_addressField = nullptr;
     QLabel *m_portStatus = nullptr;
+    QLabel *m_sentConfirmation = nullptr;
     publish::SendPanel *m_sendPanel = nullptr;
     settings::ScrollParamsPanel *m_scrollParams = nullptr;
     publish::PictureMessagePanel *m_pictureMessages = nullptr;

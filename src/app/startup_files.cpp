@@ -17,7 +17,7 @@ std::optional<publish::SendMode> readLastSendMode(const store::AppPaths &paths)
     const std::optional<QString> line = store::readFirstLine(paths.saveFile(kSendModeFile));
     if (!line || !digit.match(line->trimmed()).hasMatch())
         return std::nullopt;
-    return publish::SendMode(line->trimmed().toInt());
+    return publish::sendModeOfNumber(line->trimmed().toInt());
 }
 
 bool writeLastSendMode(const store::AppPaths &paths, publish::SendMode sendMode)

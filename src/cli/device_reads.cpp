@@ -81,7 +81,7 @@ int runStatus(const CommandContext &c)
     }
     const QString &report = reply->report;
     if (c.invocation.isSet(QStringLiteral("json"))) {
-        print(c, statusJson(addressField.trimmed().toInt(), *reply, asLines(report)));
+        print(c, statusJson(addressField.trimmed().toInt(), reply->status, asLines(report)));
         return Exit::Sent;
     }
     c.out << asLines(report);
@@ -138,8 +138,8 @@ QString statusHelp()
     return QStringLiteral(
                R"(    ⒎ 指定设备当前字幕信息：向地址 ADDR 的设备发送 0x84，打印其字幕信息报告。
     Reads the status of the device at ADDR (0x84) and prints the console's report, or with
-    --json the fields below as one JSON object. Without --to (broadcast) the console's
-    refusal is shown: one device only.
+    --json the fields below as one JSON object. One device only: without --to ADDR it is
+    a usage error (64).
     --dry-run 打印请求；没有设备应答，退出状态 3。
     --dry-run prints the request; nothing answers it, exit status 3.
 

@@ -71,7 +71,7 @@ int call(const CommandContext &c, publish::SendMode mode, int slotCount, bool le
     const QString slot = singleArgument(c, QStringLiteral("SLOT"));
     publish::SendFields f;
     f.mode = mode;
-    f.button = leftButton ? 1 : 0;
+    f.button = leftButton ? publish::SendButton::Second : publish::SendButton::Send;
     f.slotText = QString::number(numberArgument(slot, 1, slotCount, QStringLiteral("SLOT")));
     return send(c, f);
 }
@@ -83,7 +83,8 @@ int runScroll(const CommandContext &c)
     publish::SendFields f;
     f.mode = c.invocation.isSet(QStringLiteral("small")) ? publish::SendMode::ScrollSmall
                                                          : publish::SendMode::ScrollLarge;
-    f.button = c.invocation.isSet(QStringLiteral("append")) ? 1 : 0;
+    f.button = c.invocation.isSet(QStringLiteral("append")) ? publish::SendButton::Second
+                                                            : publish::SendButton::Send;
     f.powerOn = c.invocation.isSet(QStringLiteral("power-on"));
     f.composeText = text(c);
     return send(c, f);

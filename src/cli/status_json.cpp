@@ -1,5 +1,6 @@
 #include "cli/status_json.h"
 
+#include "settings/device_status.h"
 #include "settings/status_report.h"
 
 #include <QJsonValue>
@@ -8,59 +9,47 @@ namespace caption::cli {
 
 namespace {
 
-constexpr int kBlockSize = 39;
-
-// A picture's place and look: width in units of 8 dots, height, offsets, background and
-// brightness coded as one byte (bit 7 set: no brightness).
-QJsonObject picture(const QByteArray &block, int at)
+QJsonObject picture(const settings::PicturePlacement &p)
 {
-    const auto byte = [&](int offset) { return int(quint8(block.at(offset))); };
-    const auto word = [&](int offset) { return byte(offset) << 8 | byte(offset + 1); };
-    const int look = byte(at + 6);
     return QJsonObject{
-        {"width", byte(at) * 8},
-        {"height", word(at + 1)},
-        {"horizontalOffset", byte(at + 3)},
-        {"verticalPosition", word(at + 4)},
-        {"background", look & 0x1F},
-        {"brightness", (look & 0x80) ? QJsonValue() : QJsonValue((look & 0x60) >> 5)},
+        {"width", p.width},
+        {"height", p.height},
+        {"horizontalOffset", p.horizontalOffset},
+        {"verticalPosition", p.verticalPosition},
+        {"background", p.background},
+        {"brightness", p.brightness ? QJsonValue(*p.brightness) : QJsonValue()},
     };
 }
 
 } // namespace
 
-QJsonObject statusJson(int address, const settings::StatusReply &reply, const QString &report)
+QJsonObject statusJson(int address, const settings::DeviceStatus &s, const QString &report)
 {
-    const int length = quint8(reply.head.at(0)) << 8 | quint8(reply.head.at(1));
-    const QByteArray block = reply.body.right(kBlockSize);
-    const auto byte = [&](int offset) { return int(quint8(block.at(offset))); };
-    const auto word = [&](int offset) { return byte(offset) << 8 | byte(offset + 1); };
-    const int font = quint8(reply.head.at(2));
     return QJsonObject{
         {"address", address},
-        {"font", font == 0   ? QJsonValue("large")
-                 : font == 1 ? QJsonValue("small")
-                             : font},
-        {"message", settings::scrollingMessageText(reply.body.left(length))},
-        {"characters", length / 2.0},
-        {"lastOperation", word(36)},
-        {"repetitions", byte(0)},
-        {"verticalPosition", word(1)},
-        {"brightness", byte(3)},
-        {"background", byte(4)},
-        {"barTop", byte(5)},
-        {"barBottom", byte(6)},
-        {"displayItems", byte(7)},
-        {"speed", byte(8)},
-        {"horizontalOffset", byte(9) / 5},
-        {"interval", word(13)},
-        {"intervalEnabled", byte(38) != 0},
-        {"powerOnPage", byte(17) + 1},
-        {"powerOnShortcut", byte(18) + 1},
-        {"powerOnSeconds", word(19)},
-        {"logo", picture(block, 21)},
-        {"page", picture(block, 28)},
-        {"currentPage", byte(35)},
+        {"font", s.font == 0   ? QJsonValue("large")
+                 : s.font == 1 ? QJsonValue("small")
+                               : s.font},
+        {"message", settings::scrollingMessageText(s.messageCodes)},
+        {"characters", double(s.messageCodes.size()) / 2.0},
+        {"lastOperation", s.lastOperation},
+        {"repetitions", s.repetitions},
+        {"verticalPosition", s.verticalPosition},
+        {"brightness", s.brightness},
+        {"background", s.background},
+        {"barTop", s.barTop},
+        {"barBottom", s.barBottom},
+        {"displayItems", s.displayItems},
+        {"speed", s.speed},
+        {"horizontalOffset", s.horizontalOffset},
+        {"interval", s.interval},
+        {"intervalEnabled", s.intervalEnabled},
+        {"powerOnPage", s.powerOnPage},
+        {"powerOnShortcut", s.powerOnShortcut},
+        {"powerOnSeconds", s.powerOnSeconds},
+        {"logo", picture(s.logo)},
+        {"page", picture(s.page)},
+        {"currentPage", s.currentPage},
         {"report", report},
     };
 }

@@ -3,13 +3,13 @@
 #include <QJsonObject>
 
 namespace caption::settings {
-struct StatusReply;
+struct DeviceStatus;
 }
 
 namespace caption::cli {
 
-// The status reply as the fields `captionctl status --json` prints, with the console's report
+// The decoded status as the fields `captionctl status --json` prints, with the console's report
 // text under "report".
-QJsonObject statusJson(int address, const settings::StatusReply &reply, const QString &report);
+QJsonObject statusJson(int address, const settings::DeviceStatus &status, const QString &report);
 
 } // namespace caption::cli

@@ -58,6 +58,8 @@ QString commErrorMessage(int code, const QString &portItemText)
     case 8021:
         return QStringLiteral("没有权限使用串口") + portItemText +
                QStringLiteral("，请把当前用户加入dialout组");
+    case 8022:
+        return QStringLiteral("发送已取消：设备只收到了不完整的一帧，须重新发送！");
     default:
         return QString::number(code);
     }

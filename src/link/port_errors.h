@@ -15,6 +15,7 @@ constexpr int CannotSetLine = 8015; // the line's settings were not taken (a dev
 constexpr int NeedsOpenPort = 8018;
 constexpr int LineFailed = 8020;   // a write, drain or read failed; the port is closed
 constexpr int NoPermission = 8021; // our own: the user may not use the port
+constexpr int Cancelled = 8022;    // our own: the operator stopped a write part-way
 } // namespace PortError
 
 // The text of the error table for a code; portItemText is the port-list item ("COM3").

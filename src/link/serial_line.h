@@ -33,6 +33,9 @@ public:
         return drain(timeoutMs);
     }
 
+    // Drops written bytes that have not left yet, so that a close does not wait for them.
+    virtual void discardOutput() {}
+
     virtual qint64 bytesWaiting() const = 0;
     virtual void discardInput() = 0;
     virtual QByteArray readAll() = 0;

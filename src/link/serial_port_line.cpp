@@ -303,6 +303,13 @@ void SerialPortLine::discardInput()
     m_port.clear(QSerialPort::Input);
 }
 
+void SerialPortLine::discardOutput()
+{
+    // Both Qt's buffer and the system's queue.
+    if (m_port.isOpen())
+        m_port.clear(QSerialPort::Output);
+}
+
 QByteArray SerialPortLine::readAll()
 {
     return m_port.isOpen() ? m_port.readAll() : QByteArray();

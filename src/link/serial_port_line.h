@@ -27,6 +27,7 @@ public:
     int waitForOutput(qint64 queuedAtMost, int timeoutMs) override;
     qint64 bytesWaiting() const override;
     void discardInput() override;
+    void discardOutput() override;
     QByteArray readAll() override;
     int waitForInput(int timeoutMs) override;
 

@@ -106,6 +106,7 @@ int SerialSession::writeAndDrain(const QByteArray &bytes)
     const bool showProgress = lineTimeMs(bytes.size()) > kLongWriteMs;
     m_line.discardInput();
     qint64 sent = 0;
+    m_cancelRequested = false;
     do {
         const QByteArray chunk = bytes.mid(sent, piece);
         int code = m_line.write(chunk);
@@ -121,11 +122,23 @@ int SerialSession::writeAndDrain(const QByteArray &bytes)
             return code;
         }
         sent += chunk.size();
+        if (m_cancelRequested) {
+            m_line.discardOutput();
+            m_line.close();
+            emit transferProgress(bytes.size(), bytes.size());
+            emit transferCancelled(bytes.left(sent), bytes.size());
+            return PortError::Cancelled;
+        }
         if (showProgress)
             emit transferProgress(sent, bytes.size());
     } while (sent < bytes.size());
     emit wrote(bytes);
     return PortError::None;
+}
+
+void SerialSession::cancelTransfer()
+{
+    m_cancelRequested = true;
 }
 
 int SerialSession::drainOutput()

@@ -60,6 +60,9 @@ public:
     int writeAndDrain(const QByteArray &bytes);
     // Waits until everything written has left the port (after writeFrame); a failure closes it.
     int drainOutput();
+    // Stops the running write at once: what has not left is dropped, the port closes and the
+    // write fails with PortError::Cancelled. The device is left with an incomplete frame.
+    void cancelTransfer();
     // writeAndDrain of each write in turn, stopping at the first failure.
     int writeAllAndDrain(const QList<QByteArray> &writes);
     // An operation's steps on the open port: opens it, runs the steps (which return the first
@@ -90,6 +93,8 @@ signals:
     // A write of more than a second of line time, piece by piece; sent == total ends it,
     // whether the write completed or failed.
     void transferProgress(qint64 sent, qint64 total);
+    // A write was cancelled after `sent` of its bytes had been handed to the port.
+    void transferCancelled(const QByteArray &sent, qint64 total);
     // One whole write has gone out (written, and drained where asked).
     void wrote(const QByteArray &bytes);
     // A reply read whole; or none, or not the length waited for.
@@ -110,6 +115,7 @@ private:
     QString m_portPath;
     int m_lastCommError = 0;
     bool m_pausesEnabled = true;
+    bool m_cancelRequested = false;
 };
 
 // Marks one operation as running; a second one started meanwhile does not acquire it.

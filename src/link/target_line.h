@@ -20,6 +20,7 @@ public:
     {
         return m_active->waitForOutput(queuedAtMost, timeoutMs);
     }
+    void discardOutput() override { m_active->discardOutput(); }
     qint64 bytesWaiting() const override { return m_active->bytesWaiting(); }
     void discardInput() override { m_active->discardInput(); }
     QByteArray readAll() override { return m_active->readAll(); }

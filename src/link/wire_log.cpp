@@ -132,6 +132,10 @@ void WireLog::attach(SerialSession &session)
     connect(&session, &SerialSession::replyMissing, this, [this, event](int expected) {
         take(event(WireEvent::Direction::NoReply, {}, expected));
     });
+    connect(&session, &SerialSession::transferCancelled, this,
+            [this, event](const QByteArray &sent, qint64 total) {
+                take(event(WireEvent::Direction::Cancelled, sent, int(total)));
+            });
     connect(&session, &SerialSession::operationEnded, this, [this] {
         auto *worker = static_cast<WireLogWorker *>(m_worker);
         QMetaObject::invokeMethod(worker, [worker] { worker->reader.reset(); });

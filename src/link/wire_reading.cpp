@@ -52,7 +52,9 @@ ReplyReading replyReading(quint8 command, int part, const QByteArray &reply)
 
 QString arrowOf(WireEvent::Direction direction)
 {
-    return direction == WireEvent::Direction::Write ? QStringLiteral("->") : QStringLiteral("<-");
+    const bool out =
+        direction == WireEvent::Direction::Write || direction == WireEvent::Direction::Cancelled;
+    return out ? QStringLiteral("->") : QStringLiteral("<-");
 }
 
 QString lineText(const WireEvent &event, const QString &reading)
@@ -169,6 +171,17 @@ WireLogLine WireReader::read(const WireEvent &event)
                        .arg(commandNameZh(m_lastCommand))
                        .arg(event.expected)};
         ++m_replies;
+        break;
+    case WireEvent::Direction::Cancelled:
+        // What did go out starts no frame the next write could finish.
+        m_splitter.reset();
+        reading = {QStringLiteral("cancelled after %1 of %2 bytes: the device got an incomplete "
+                                  "frame and must be sent again")
+                       .arg(event.bytes.size())
+                       .arg(event.expected),
+                   QStringLiteral("已取消：发出 %1 / %2 字节，设备收到的帧不完整，须重新发送")
+                       .arg(event.bytes.size())
+                       .arg(event.expected)};
         break;
     }
     return {0, event, reading.english, reading.chinese};

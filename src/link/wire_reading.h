@@ -11,13 +11,14 @@ namespace caption::link {
 // One write or reply of the session, as the log takes it in.
 struct WireEvent
 {
-    enum class Direction { Write, Reply, NoReply };
+    // Cancelled: a write stopped part-way; bytes are those handed to the port.
+    enum class Direction { Write, Reply, NoReply, Cancelled };
     QDateTime time;
     QString port;
     qint32 baudRate = 0;
     Direction direction = Direction::Write;
     QByteArray bytes;
-    int expected = 0; // the reply length waited for (NoReply)
+    int expected = 0; // the reply length waited for (NoReply), the write's length (Cancelled)
 };
 
 // One line of the log, kept as its parts: the bytes are spelt out in hexadecimal only when the

@@ -117,6 +117,12 @@ bool checkText(Send &s)
     return s.staticText.refusal.isEmpty() || refuse(s, s.staticText.refusal, base::emptyTitle());
 }
 
+// The left-hand button: append, call in front, or make it the power-on choice.
+bool second(const Send &s)
+{
+    return s.f.button == SendButton::Second;
+}
+
 bool writeAll(const Send &s, const QList<QByteArray> &writes)
 {
     return s.context.session.sendWrites(writes);
@@ -124,25 +130,23 @@ bool writeAll(const Send &s, const QList<QByteArray> &writes)
 
 bool writeScroll(Send &s)
 {
-    return writeAll(s, scrollTextWrites(s.target, s.f.composeText, s.f.button == 1,
-                                        modeNumber(s.f.mode), s.f.powerOn));
+    return writeAll(
+        s, scrollTextWrites(s.target, s.f.composeText, second(s), fontFlag(s.f.mode), s.f.powerOn));
 }
 
 bool writeStoredMessage(Send &s)
 {
-    return writeAll(
-        s, storedMessageWrites(s.target, modeNumber(s.f.mode) - 2, s.slotByte, s.f.button == 1));
+    return writeAll(s, storedMessageWrites(s.target, fontFlag(s.f.mode), s.slotByte, second(s)));
 }
 
 bool writeShortcut(Send &s)
 {
-    return writeAll(s, shortcutWrites(s.target, s.slotByte, s.f.button == 1));
+    return writeAll(s, shortcutWrites(s.target, s.slotByte, second(s)));
 }
 
 bool writeStoredPicture(Send &s)
 {
-    return writeAll(s,
-                    storedPictureWrites(s.target, s.slotByte, s.f.button == 1, qMax(s.seconds, 0)));
+    return writeAll(s, storedPictureWrites(s.target, s.slotByte, second(s), qMax(s.seconds, 0)));
 }
 
 bool writeDrawnText(Send &s)
@@ -193,20 +197,8 @@ constexpr std::array<ModeEntry, kSendModeCount> kModes{{
 
 QString textRecordOf(SendMode mode)
 {
-    switch (mode) {
-    case SendMode::ScrollLarge:
-        return store::TextRecord::ScrollLarge;
-    case SendMode::ScrollSmall:
-        return store::TextRecord::ScrollSmall;
-    case SendMode::CustomFont:
-        return store::TextRecord::CustomFont;
-    case SendMode::StaticLarge:
-        return store::TextRecord::StaticLarge;
-    case SendMode::StaticSmall:
-        return store::TextRecord::StaticSmall;
-    default:
-        return {};
-    }
+    const QString *record = traitsOf(mode).textRecord;
+    return record ? *record : QString();
 }
 
 int scrollCharacterCount(const QString &text)
@@ -231,6 +223,7 @@ SendResult dispatchSend(const OperationContext &context, const AddressingChoice 
 
     SendResult result;
     result.sent = true;
+    result.target = s.target;
     result.saveStaticSettings = mode.savesStaticSettings;
     if (mode.keeps == Keeps::Text || (mode.keeps == Keeps::TypedText && f.horizontal)) {
         result.rememberedText = f.composeText;

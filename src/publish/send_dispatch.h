@@ -16,7 +16,7 @@ namespace caption::publish {
 struct SendFields
 {
     SendMode mode = SendMode::ScrollLarge;
-    int button = 0; // 0 the right-hand button ("刷新发送"), 1 the left-hand one
+    SendButton button = SendButton::Send;
     QString composeText;
     bool powerOn = false;
     QString secondsText = QStringLiteral("0");
@@ -38,11 +38,12 @@ struct SendResult
     bool sent = false;                     // every write of the operation went out
     std::optional<QString> rememberedText; // the mode's text to remember
     bool saveStaticSettings = false;
-    int countdownSeconds = 0;  // a countdown to start when 1 or more
-    bool recordFailed = false; // sent, but the whole-text record could not be written
+    int countdownSeconds = 0;   // a countdown to start when 1 or more
+    bool recordFailed = false;  // sent, but the whole-text record could not be written
+    link::AddressTarget target; // where it went, once sent
 };
 
-// The whole-text record of a mode (0, 1, 6, 8, 9), or empty.
+// The whole-text record of a mode, or empty.
 QString textRecordOf(SendMode mode);
 
 // The send buttons. Validates with the exact messages, resolves the addressing, writes,

@@ -29,8 +29,7 @@ QList<QByteArray> staticTextWrites(const AddressTarget &target, const QString &w
                                    SendMode mode, const StaticTextParams &params)
 {
     const QByteArray codes = convert::gbCodeBytes(convert::encodeGbCodesWithBreaks(wrapped));
-    // 0 for the large built-in font, 1 for the small one.
-    const int font = modeNumber(mode) - modeNumber(SendMode::StaticLarge);
+    const int font = fontFlag(mode);
     const QByteArray parameters =
         bytesOf({quint8(font), quint8(params.lineSpacing), quint8(params.horizontalOffset)}) +
         bigEndian16(quint16(params.verticalPosition)) +

@@ -2,14 +2,36 @@
 
 namespace caption::publish {
 
+namespace {
+
+// Each mode sits at its own number in the table.
+constexpr bool tableInOrder()
+{
+    for (int n = 0; n < kSendModeCount; ++n) {
+        if (modeNumber(mode_traits::kTable[std::size_t(n)].mode) != n)
+            return false;
+    }
+    return true;
+}
+static_assert(tableInOrder());
+
+} // namespace
+
+std::optional<SendMode> sendModeOfNumber(int number)
+{
+    if (number < 0 || number >= kSendModeCount)
+        return std::nullopt;
+    return mode_traits::kTable[std::size_t(number)].mode;
+}
+
 const QStringList &sendModeNames()
 {
-    static const QStringList names{
-        QStringLiteral("滚动—内置大号字库"), QStringLiteral("滚动—内置小号字库"),
-        QStringLiteral("滚动—大号图文短信"), QStringLiteral("滚动—小号图文短信"),
-        QStringLiteral("滚动—组合快捷信息"), QStringLiteral("静止—调用预存图片"),
-        QStringLiteral("静止—自定义字体"),   QStringLiteral("静止—临时图片"),
-        QStringLiteral("静止—内置大号字库"), QStringLiteral("静止—内置小号字库")};
+    static const QStringList names = [] {
+        QStringList list;
+        for (const SendModeTraits &traits : mode_traits::kTable)
+            list << QString::fromUtf8(traits.caption);
+        return list;
+    }();
     return names;
 }
 

@@ -79,6 +79,7 @@ SendPanel::SendPanel(const link::OperationContext &context, QWidget *parent)
     // Tab moves on; a TAB would go on air as a full-width space.
     m_compose->setTabChangesFocus(true);
     m_compose->viewport()->installEventFilter(this);
+    m_compose->installEventFilter(this);
     m_style->setEntry(m_compose, VerticalEntryLook::Greyed);
     m_modeButton->setObjectName(QStringLiteral("Command8"));
     m_modeButton->setGeometry(place(7200, 1560, 2100, 390));
@@ -105,8 +106,8 @@ SendPanel::SendPanel(const link::OperationContext &context, QWidget *parent)
         m_modeList->popUpAt(m_modeButton->mapToGlobal(QPoint(0, m_modeButton->height())));
     });
     connect(m_modeList, &widgets::PopupList::chosen, this, &SendPanel::applySendMode);
-    connect(m_send, &QPushButton::clicked, this, [this] { dispatchSend(0); });
-    connect(m_append, &QPushButton::clicked, this, [this] { dispatchSend(1); });
+    connect(m_send, &QPushButton::clicked, this, [this] { dispatchSend(SendButton::Send); });
+    connect(m_append, &QPushButton::clicked, this, [this] { dispatchSend(SendButton::Second); });
     connect(m_seconds, &QLineEdit::textChanged, this, &SendPanel::checkSeconds);
     connect(m_timer, &QTimer::timeout, this, &SendPanel::countdownTick);
     m_modeList->setCurrentIndex(0);
@@ -201,28 +202,27 @@ void SendPanel::showRecordedList(SendMode listingMode, const QString &listText,
 
 void SendPanel::applySendMode(int m)
 {
+    const std::optional<SendMode> chosen = sendModeOfNumber(m);
     // Loading a list opens the port: not while another operation holds it.
-    if (m < 0 || m >= kSendModeCount || m_context.session.isBusy())
+    if (!chosen || m_context.session.isBusy())
         return;
-    m_mode = SendMode(m);
+    m_mode = *chosen;
+    const SendModeTraits &traits = traitsOf(m_mode);
     m_modeList->setCurrentIndex(m);
     m_compose->setPalette(palette());
     m_send->show();
     m_append->show();
-    const bool scrollsText = m_mode <= SendMode::ScrollSmall;
-    m_powerOn->setVisible(scrollsText);
+    m_powerOn->setVisible(traits.typedScroll);
     m_slotNumber->setVisible(callsSlot(m_mode));
     m_slotContent->setVisible(callsSlot(m_mode));
 
-    // The static fields belong to the modes that send their text or picture now: 6-9.
-    const bool staticFields = m_mode >= SendMode::CustomFont;
+    const bool staticFields = traits.staticFields;
     m_fontGroup->setVisible(staticFields);
     m_parameterGroup->setVisible(staticFields);
     m_compose->setGeometry(staticFields ? place(240, 1560, 4100, 1050)
                                         : place(240, 1560, 6855, 1800));
-    const bool picture = m_mode == SendMode::TemporaryPicture;
-    m_compose->setEnabled(!picture);
-    m_send->setText(picture ? QStringLiteral("传送图片") : QStringLiteral("刷新发送"));
+    m_compose->setEnabled(!traits.takesPicture);
+    m_send->setText(QString::fromUtf8(traits.sendCaption));
     m_style->showForMode(m_mode);
     m_modeList->close();
 
@@ -230,49 +230,14 @@ void SendPanel::applySendMode(int m)
     m_compose->setLineWrapMode(callsSlot(m_mode) ? QPlainTextEdit::NoWrap
                                                  : QPlainTextEdit::WidgetWidth);
     m_compose->setReadOnly(callsSlot(m_mode));
-    const bool setsPowerOn =
-        m_mode == SendMode::ScrollShortcut || m_mode == SendMode::StoredPicture;
-    m_append->setText(setsPowerOn ? QStringLiteral("设为开机") : QStringLiteral("追加"));
-    m_append->setVisible(m_mode <= SendMode::StoredPicture);
+    m_append->setText(traits.second == SecondButton::PowerOn ? QStringLiteral("设为开机")
+                                                             : QStringLiteral("追加"));
+    m_append->setVisible(traits.second != SecondButton::Hidden);
 
-    switch (m_mode) {
-    case SendMode::ScrollLarge:
-    case SendMode::ScrollSmall:
-    case SendMode::CustomFont:
-    case SendMode::StaticLarge:
-    case SendMode::StaticSmall:
+    if (traits.textRecord)
         loadRememberedText(m_mode);
-        break;
-    case SendMode::ScrollLargeMessage:
-    case SendMode::ScrollSmallMessage:
-    case SendMode::ScrollShortcut: {
-        const link::AddressingChoice addressing =
-            m_addressing ? m_addressing() : link::AddressingChoice{};
-        if (link::checkAddressField(addressing.addressField).value == 255) {
-            m_context.dialogs.showMessage(QStringLiteral("这个操作只能制定特定设备"),
-                                          base::emptyTitle(), base::MessageIcon::Error);
-            break;
-        }
-        m_context.session.runOnOpenPort([&] {
-            const store::SlotRecordFile &kind =
-                m_mode == SendMode::ScrollLargeMessage   ? store::kLargeMessages
-                : m_mode == SendMode::ScrollSmallMessage ? store::kSmallMessages
-                                                         : store::kShortcuts;
-            const store::SlotList records = store::loadSlotList(m_context.paths, kind);
-            showList(records.listText, records.lines);
-            return int(link::PortError::None);
-        });
-        break;
-    }
-    case SendMode::StoredPicture: {
-        const store::SlotList pictures =
-            store::loadSlotList(m_context.paths, store::kStaticPictures);
-        showList(pictures.listText, pictures.lines);
-        break;
-    }
-    case SendMode::TemporaryPicture:
-        break;
-    }
+    else if (traits.slotList)
+        loadSlotList(*traits.slotList);
     if (drawsText(m_mode))
         m_style->rememberEntryText(composeText());
 
@@ -284,10 +249,33 @@ void SendPanel::applySendMode(int m)
     widgets::setReadingTabOrder(this);
 }
 
+void SendPanel::loadSlotList(const store::SlotRecordFile &kind)
+{
+    // The lists of items that scroll are loaded for one device, as the port is opened for;
+    // the stored pictures' list is the program's alone.
+    if (!isScrolling(m_mode)) {
+        const store::SlotList pictures = store::loadSlotList(m_context.paths, kind);
+        showList(pictures.listText, pictures.lines);
+        return;
+    }
+    const link::AddressingChoice addressing =
+        m_addressing ? m_addressing() : link::AddressingChoice{};
+    if (link::checkAddressField(addressing.addressField).value == 255) {
+        m_context.dialogs.showMessage(QStringLiteral("这个操作只能制定特定设备"),
+                                      base::emptyTitle(), base::MessageIcon::Error);
+        return;
+    }
+    m_context.session.runOnOpenPort([&] {
+        const store::SlotList records = store::loadSlotList(m_context.paths, kind);
+        showList(records.listText, records.lines);
+        return int(link::PortError::None);
+    });
+}
+
 void SendPanel::placeSendButtons()
 {
     // Taller buttons where no power-on box stands above them; below the slot fields.
-    if (m_mode > SendMode::ScrollSmall) {
+    if (!traitsOf(m_mode).typedScroll) {
         m_append->setGeometry(place(7200, 2790, 1000, 600));
         m_send->setGeometry(place(8300, 2790, 1000, 600));
         return;
@@ -307,7 +295,7 @@ void SendPanel::setStaticSettings(const StaticSettings &s)
     m_style->setValues(s);
 }
 
-void SendPanel::dispatchSend(int button)
+void SendPanel::dispatchSend(SendButton button)
 {
     link::OperationGuard guard(m_context.session);
     if (!guard.acquired())
@@ -338,6 +326,8 @@ void SendPanel::dispatchSend(int button)
         m_context, m_addressing ? m_addressing() : link::AddressingChoice{}, fields);
     if (result.rememberedText)
         m_remembered.insert(modeNumber(m_mode), *result.rememberedText);
+    if (result.sent && traitsOf(fields.mode).textRecord)
+        m_history.add(composeText());
     if (result.saveStaticSettings)
         (void)saveStaticSettings(m_context.paths, m_mode, staticSettings());
     if (result.countdownSeconds >= 1) {
@@ -350,6 +340,28 @@ void SendPanel::dispatchSend(int button)
     if (result.recordFailed)
         base::warnNotRecorded(m_context.dialogs,
                               store::recordPath(m_context.paths, textRecordOf(fields.mode)));
+    if (result.sent)
+        emit sent(result.target);
+}
+
+// Up on the box's first line brings back the caption sent before, Down on its last line the
+// one after, as a shell recalls its commands; elsewhere the keys move the caret.
+bool SendPanel::recallCaption(int key)
+{
+    if (!traitsOf(m_mode).textRecord || m_compose->isReadOnly())
+        return false;
+    QTextCursor probe = m_compose->textCursor();
+    const bool up = key == Qt::Key_Up;
+    if (probe.movePosition(up ? QTextCursor::Up : QTextCursor::Down))
+        return false;
+    const std::optional<QString> recalled =
+        up ? m_history.older(m_compose->toPlainText()) : m_history.newer();
+    if (!recalled)
+        return false;
+    m_compose->setPlainText(
+        QString(*recalled).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    m_compose->moveCursor(QTextCursor::End);
+    return true;
 }
 
 void SendPanel::countdownTick()
@@ -371,14 +383,14 @@ void SendPanel::checkSeconds()
 
 void SendPanel::selectSlotLine()
 {
-    if (m_mode <= SendMode::ScrollSmall)
+    if (traitsOf(m_mode).typedScroll)
         return;
     const QTextBlock block = m_compose->textCursor().block();
     const int line = block.blockNumber() + 1;
     m_slotNumber->setText(QString::number(line));
-    if (m_mode <= SendMode::StoredPicture && line <= m_slotLines.size())
+    if (callsSlot(m_mode) && line <= m_slotLines.size())
         m_slotContent->setText(m_slotLines.at(line - 1).mid(5));
-    if (m_mode <= SendMode::StoredPicture) {
+    if (callsSlot(m_mode)) {
         QTextCursor whole(block);
         whole.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
         m_compose->setTextCursor(whole);
@@ -387,6 +399,12 @@ void SendPanel::selectSlotLine()
 
 bool SendPanel::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_compose && event->type() == QEvent::KeyPress) {
+        const auto *press = static_cast<QKeyEvent *>(event);
+        if ((press->key() == Qt::Key_Up || press->key() == Qt::Key_Down) &&
+            press->modifiers() == Qt::NoModifier && recallCaption(press->key()))
+            return true;
+    }
     if (watched == m_compose->viewport() && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         // Let the box place the caret first.
@@ -397,14 +415,14 @@ bool SendPanel::eventFilter(QObject *watched, QEvent *event)
 
 std::optional<DotPreview> SendPanel::picturePreview(const QString &path) const
 {
-    if (SendMode(m_mode) != SendMode::TemporaryPicture)
+    if (!traitsOf(m_mode).takesPicture)
         return std::nullopt;
     return pagePicturePreview(path, convert::PictureLimits::temporaryPicture());
 }
 
 std::optional<DotPreview> SendPanel::preview() const
 {
-    if (SendMode(m_mode) != SendMode::CustomFont)
+    if (!drawsText(m_mode))
         return std::nullopt;
     const base::FieldCheck em = m_style->checkedDotSize();
     if (em.refused())

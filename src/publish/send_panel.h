@@ -3,6 +3,7 @@
 #include "link/addressing.h"
 #include "link/operation_context.h"
 #include "publish/auto_close.h"
+#include "publish/caption_history.h"
 #include "publish/send_modes.h"
 #include "publish/static_settings.h"
 
@@ -57,7 +58,7 @@ public:
     std::optional<DotPreview> preview() const;
     // Send mode 7: the dots this picture file would be sent as; nothing in other modes.
     std::optional<DotPreview> picturePreview(const QString &path) const;
-    void dispatchSend(int button);
+    void dispatchSend(SendButton button);
     void selectSlotLine();
 
     QString composeText() const;
@@ -70,6 +71,14 @@ public:
     StaticSettings staticSettings() const;
     void setStaticSettings(const StaticSettings &settings);
 
+    // The captions sent from the compose box, oldest first; Up on its first line and Down on
+    // its last recall them.
+    QStringList sentCaptions() const { return m_history.entries(); }
+
+signals:
+    // A send from this panel went out whole.
+    void sent(const caption::link::AddressTarget &target);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -78,8 +87,10 @@ private:
     void checkSeconds();
     void countdownTick();
     void showList(const QString &listText, const QStringList &lines);
+    void loadSlotList(const store::SlotRecordFile &kind);
     void loadRememberedText(SendMode mode);
     void placeSendButtons();
+    bool recallCaption(int key);
 
     const link::OperationContext m_context;
     std::function<link::AddressingChoice()> m_addressing;
@@ -87,6 +98,7 @@ private:
     QHash<int, QString> m_remembered;
     QStringList m_slotLines;
     AutoCloseCountdown m_countdown;
+    CaptionHistory m_history;
 
     QPlainTextEdit *m_compose;
     QPushButton *m_modeButton;

@@ -20,18 +20,7 @@ void applyPosition(const QString &line, int count, int &field)
 
 QString staticSettingsFile(SendMode mode)
 {
-    switch (mode) {
-    case SendMode::CustomFont:
-        return QStringLiteral("user_char_cs.txt");
-    case SendMode::TemporaryPicture:
-        return QStringLiteral("ls_pic_cs.txt");
-    case SendMode::StaticLarge:
-        return QStringLiteral("jz_zkda_cs.txt");
-    case SendMode::StaticSmall:
-        return QStringLiteral("jz_zkxia_cs.txt");
-    default:
-        return {};
-    }
+    return QString::fromLatin1(traitsOf(mode).staticSettingsFile);
 }
 
 bool saveStaticSettings(const store::AppPaths &paths, SendMode mode, const StaticSettings &s)

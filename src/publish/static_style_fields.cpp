@@ -91,7 +91,7 @@ void StaticStyleFields::showForMode(SendMode mode)
     m_dotSize->setEnabled(drawn);
     m_verticalShift->setEnabled(drawn);
     m_extraHeight->setEnabled(drawn);
-    m_lineSpacing->setEnabled(mode != SendMode::TemporaryPicture);
+    m_lineSpacing->setEnabled(!traitsOf(mode).takesPicture);
 }
 
 StaticSettings StaticStyleFields::values() const

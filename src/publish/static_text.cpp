@@ -25,8 +25,8 @@ struct FontGeometry
 
 FontGeometry geometryOf(SendMode mode)
 {
-    return mode == SendMode::StaticLarge ? FontGeometry{16, 48, 288, 6}
-                                         : FontGeometry{24, 32, 128, 4};
+    return traitsOf(mode).font == DeviceFont::Large ? FontGeometry{16, 48, 288, 6}
+                                                    : FontGeometry{24, 32, 128, 4};
 }
 
 } // namespace

@@ -17,20 +17,8 @@ using namespace link;
 namespace {
 
 const QString kBreak = QStringLiteral("\r\n");
-constexpr int kBlockSize = 39;
 constexpr int kHeadLimitMs = 250;
 constexpr int kBodyLimitMs = 150;
-
-class Block
-{
-public:
-    explicit Block(const QByteArray &bytes) : m_bytes(bytes) {}
-    int at(int offset) const { return quint8(m_bytes.at(offset)); }
-    int word(int offset) const { return at(offset) << 8 | at(offset + 1); }
-
-private:
-    QByteArray m_bytes;
-};
 
 QString lastOperation(int code)
 {
@@ -121,66 +109,65 @@ QString scrollingMessageText(const QByteArray &codes)
     return text;
 }
 
-std::optional<QString> statusReportText(const QString &addressText, const QByteArray &head,
-                                        const QByteArray &body)
+namespace {
+
+QString lastOperationLines(const DeviceStatus &s)
 {
-    if (head.size() < 3)
-        return std::nullopt;
-    const int length = quint8(head.at(0)) << 8 | quint8(head.at(1));
-    if (body.size() < length + kBlockSize)
-        return std::nullopt;
-    const int size = quint8(head.at(2));
-    const Block b(body.mid(length, kBlockSize));
-    QString r = QStringLiteral("          以下是地址码为 ") + addressText +
-                QStringLiteral(" 的字幕信息") + kBreak + kBreak;
+    if (s.lastOperation == DeviceStatus::kNoLastOperation)
+        return kBreak + kBreak;
+    const QString text = lastOperation(s.lastOperation);
+    return text.isEmpty() ? QString() : text + kBreak + kBreak;
+}
 
-    const int last = b.word(36);
-    if (last == 0xFFFF)
-        r += kBreak + kBreak;
-    else if (const QString text = lastOperation(last); !text.isEmpty())
-        r += text + kBreak + kBreak;
+QString messageLines(const DeviceStatus &s)
+{
+    const qsizetype length = s.messageCodes.size();
+    return QStringLiteral("滚动字体尺寸：") +
+           (s.font == 0   ? QStringLiteral("大号")
+            : s.font == 1 ? QStringLiteral("小号")
+                          : QString::number(s.font)) +
+           kBreak + QStringLiteral("滚动信息：") + scrollingMessageText(s.messageCodes) + kBreak +
+           QStringLiteral("滚动字符总数：") +
+           (length % 2 == 0 ? QString::number(length / 2)
+                            : QString::number(double(length) / 2.0, 'f', 1)) +
+           kBreak;
+}
 
-    r += QStringLiteral("滚动字体尺寸：") +
-         (size == 0   ? QStringLiteral("大号")
-          : size == 1 ? QStringLiteral("小号")
-                      : QString::number(size)) +
-         kBreak;
-    r += QStringLiteral("滚动信息：") + scrollingMessageText(body.left(length)) + kBreak;
-    r += QStringLiteral("滚动字符总数：") +
-         (length % 2 == 0 ? QString::number(length / 2) : QString::number(length / 2.0, 'f', 1)) +
-         kBreak;
-
-    const int repetitions = b.at(0);
-    const bool endless = repetitions >= 26;
-    r += kBreak + QStringLiteral("滚动次数：");
-    if (repetitions <= 21)
-        r += QString::number(repetitions - 1);
-    else if (!endless)
-        r += QString::number(QList<int>{30, 40, 50, 100}.at(repetitions - 22));
+QString repetitionsLine(const DeviceStatus &s)
+{
+    QString r = kBreak + QStringLiteral("滚动次数：");
+    if (s.repetitions <= 21)
+        r += QString::number(s.repetitions - 1);
+    else if (!s.endless())
+        r += QString::number(QList<int>{30, 40, 50, 100}.at(s.repetitions - 22));
     else
         r += QStringLiteral("不停滚动");
-    r += kBreak;
+    return r + kBreak;
+}
 
-    const int interval = b.word(13);
-    const bool enabled = b.at(38) != 0;
-    r += QStringLiteral("滚动间歇时间：");
-    if (interval == 0)
+QString intervalLine(const DeviceStatus &s)
+{
+    QString r = QStringLiteral("滚动间歇时间：");
+    const QString seconds = QString::number(s.interval);
+    if (s.interval == 0)
         r += QStringLiteral("0秒，间歇功能无效");
-    else if (endless)
-        r += QString::number(interval) +
-             QStringLiteral("秒，但由于滚动次数设置了不停滚动，所以间歇功能无效");
-    else if (enabled)
-        r += QString::number(interval) + QStringLiteral("秒");
+    else if (s.endless())
+        r += seconds + QStringLiteral("秒，但由于滚动次数设置了不停滚动，所以间歇功能无效");
+    else if (s.intervalEnabled)
+        r += seconds + QStringLiteral("秒");
     else
-        r += QString::number(interval) + QStringLiteral("秒，但现已被取消了间歇功能");
-    r += kBreak;
+        r += seconds + QStringLiteral("秒，但现已被取消了间歇功能");
+    return r + kBreak;
+}
 
-    r += QStringLiteral("滚动垂直位置：") + QString::number(b.word(1)) + kBreak;
-    if (b.at(3) <= 3)
-        r += brightness(QStringLiteral("字符亮度："), b.at(3)) + kBreak;
-    r += QStringLiteral("滚动背景条效果：") + backgroundName(b.at(4)) + kBreak;
-    r += QStringLiteral("滚动背景条上端高度：") + QString::number(b.at(5)) + kBreak;
-    r += QStringLiteral("滚动背景条下端高度：") + QString::number(b.at(6)) + kBreak;
+QString scrollSettingLines(const DeviceStatus &s)
+{
+    QString r = QStringLiteral("滚动垂直位置：") + QString::number(s.verticalPosition) + kBreak;
+    if (s.brightness <= 3)
+        r += brightness(QStringLiteral("字符亮度："), s.brightness) + kBreak;
+    r += QStringLiteral("滚动背景条效果：") + backgroundName(s.background) + kBreak;
+    r += QStringLiteral("滚动背景条上端高度：") + QString::number(s.barTop) + kBreak;
+    r += QStringLiteral("滚动背景条下端高度：") + QString::number(s.barBottom) + kBreak;
     static const QStringList items{QStringLiteral("全部关闭"),
                                    QStringLiteral("仅显示滚动"),
                                    QStringLiteral("仅显示静止图文"),
@@ -189,50 +176,87 @@ std::optional<QString> statusReportText(const QString &addressText, const QByteA
                                    QStringLiteral("关闭显示静止图文,显示滚动，显示台标"),
                                    QStringLiteral("关闭滚动显示，显示静止图文，显示台标"),
                                    QStringLiteral("全部显示")};
-    if (b.at(7) <= 7)
-        r += QStringLiteral("字幕显示项：") + items.at(b.at(7)) + kBreak;
-    r += QStringLiteral("滚动速度：") + QString::number(b.at(8)) + kBreak;
-    r += QStringLiteral("滚动条水平偏移：") + QString::number(b.at(9) / 5) + kBreak + kBreak;
-    r += QStringLiteral("开机显示静止图文序号：") + QString::number(b.at(17) + 1) + kBreak;
-
-    const int page = b.at(35);
-    const bool staticShown = (b.at(7) & 2) != 0;
-    if (page == 0)
-        r += QStringLiteral("当前显示静止图文序号：无可显示信息");
-    else if (page == 1)
-        r += staticShown
-                 ? QStringLiteral("当前显示静止图文为：临时静止图文信息")
-                 : QStringLiteral("当前应该显示的静止图文为：临时静止图文信息，  但现已关闭显示");
-    else
-        r += staticShown ? QStringLiteral("当前显示静止图文序号：") + QString::number(page - 1)
-                         : QStringLiteral("当前应该显示的静止图文序号：") +
-                               QString::number(page - 1) + QStringLiteral("  但现已关闭显示");
-    r += kBreak;
-    const int powerOnSeconds = b.word(19);
-    r += QStringLiteral("开机显示静止图文时间：") +
-         (powerOnSeconds == 0 ? QStringLiteral("保持显示")
-                              : QString::number(powerOnSeconds) + QStringLiteral("秒")) +
-         kBreak;
-    r += QStringLiteral("开机滚动组合快捷序号：") + QString::number(b.at(18) + 1) + kBreak + kBreak;
-
-    if (b.word(22) > 480)
-        r += QStringLiteral("台标图文尺寸：无效") + kBreak;
-    else
-        r += QStringLiteral("台标图文尺寸：") + QString::number(b.at(21) * 8) +
-             QStringLiteral(" x ") + QString::number(b.word(22)) + kBreak;
-    r += QStringLiteral("台标水平偏移：") + QString::number(b.at(24)) + kBreak;
-    r += QStringLiteral("台标图文垂直位置：") + QString::number(b.word(25)) + kBreak;
-    r += QStringLiteral("台标图文背景效果：") + backgroundName(b.at(27) & 0x1F) + kBreak;
-    if ((b.at(27) & 0x80) == 0)
-        r += brightness(QStringLiteral("台标亮度："), (b.at(27) & 0x60) >> 5) + kBreak + kBreak;
-    r += QStringLiteral("静止图文尺寸：") + QString::number(b.at(28) * 8) + QStringLiteral(" x ") +
-         QString::number(b.word(29)) + kBreak;
-    r += QStringLiteral("静止图文水平偏移：") + QString::number(b.at(31)) + kBreak;
-    r += QStringLiteral("静止图文垂直位置：") + QString::number(b.word(32)) + kBreak;
-    r += QStringLiteral("静止图文背景效果：") + backgroundName(b.at(34) & 0x1F) + kBreak;
-    if ((b.at(34) & 0x80) == 0)
-        r += brightness(QStringLiteral("静止图文亮度："), (b.at(34) & 0x60) >> 5) + kBreak;
+    if (s.displayItems <= 7)
+        r += QStringLiteral("字幕显示项：") + items.at(s.displayItems) + kBreak;
+    r += QStringLiteral("滚动速度：") + QString::number(s.speed) + kBreak;
+    r += QStringLiteral("滚动条水平偏移：") + QString::number(s.horizontalOffset) + kBreak + kBreak;
     return r;
+}
+
+QString currentPageLine(const DeviceStatus &s)
+{
+    const bool shown = s.staticPagesShown();
+    if (s.currentPage == 0)
+        return QStringLiteral("当前显示静止图文序号：无可显示信息");
+    if (s.currentPage == 1)
+        return shown
+                   ? QStringLiteral("当前显示静止图文为：临时静止图文信息")
+                   : QStringLiteral("当前应该显示的静止图文为：临时静止图文信息，  但现已关闭显示");
+    const QString number = QString::number(s.currentPage - 1);
+    return shown ? QStringLiteral("当前显示静止图文序号：") + number
+                 : QStringLiteral("当前应该显示的静止图文序号：") + number +
+                       QStringLiteral("  但现已关闭显示");
+}
+
+QString powerOnLines(const DeviceStatus &s)
+{
+    QString r = QStringLiteral("开机显示静止图文序号：") + QString::number(s.powerOnPage) + kBreak;
+    r += currentPageLine(s) + kBreak;
+    r += QStringLiteral("开机显示静止图文时间：") +
+         (s.powerOnSeconds == 0 ? QStringLiteral("保持显示")
+                                : QString::number(s.powerOnSeconds) + QStringLiteral("秒")) +
+         kBreak;
+    r += QStringLiteral("开机滚动组合快捷序号：") + QString::number(s.powerOnShortcut) + kBreak +
+         kBreak;
+    return r;
+}
+
+QString sizeText(const PicturePlacement &p)
+{
+    return QString::number(p.width) + QStringLiteral(" x ") + QString::number(p.height);
+}
+
+QString logoLines(const PicturePlacement &logo)
+{
+    QString r = logo.height > 480 ? QStringLiteral("台标图文尺寸：无效") + kBreak
+                                  : QStringLiteral("台标图文尺寸：") + sizeText(logo) + kBreak;
+    r += QStringLiteral("台标水平偏移：") + QString::number(logo.horizontalOffset) + kBreak;
+    r += QStringLiteral("台标图文垂直位置：") + QString::number(logo.verticalPosition) + kBreak;
+    r += QStringLiteral("台标图文背景效果：") + backgroundName(logo.background) + kBreak;
+    if (logo.brightness)
+        r += brightness(QStringLiteral("台标亮度："), *logo.brightness) + kBreak + kBreak;
+    return r;
+}
+
+QString pageLines(const PicturePlacement &page)
+{
+    QString r = QStringLiteral("静止图文尺寸：") + sizeText(page) + kBreak;
+    r += QStringLiteral("静止图文水平偏移：") + QString::number(page.horizontalOffset) + kBreak;
+    r += QStringLiteral("静止图文垂直位置：") + QString::number(page.verticalPosition) + kBreak;
+    r += QStringLiteral("静止图文背景效果：") + backgroundName(page.background) + kBreak;
+    if (page.brightness)
+        r += brightness(QStringLiteral("静止图文亮度："), *page.brightness) + kBreak;
+    return r;
+}
+
+} // namespace
+
+QString statusReportText(const QString &addressText, const DeviceStatus &status)
+{
+    return QStringLiteral("          以下是地址码为 ") + addressText +
+           QStringLiteral(" 的字幕信息") + kBreak + kBreak + lastOperationLines(status) +
+           messageLines(status) + repetitionsLine(status) + intervalLine(status) +
+           scrollSettingLines(status) + powerOnLines(status) + logoLines(status.logo) +
+           pageLines(status.page);
+}
+
+std::optional<QString> statusReportText(const QString &addressText, const QByteArray &head,
+                                        const QByteArray &body)
+{
+    const std::optional<DeviceStatus> status = decodeDeviceStatus(head, body);
+    if (!status)
+        return std::nullopt;
+    return statusReportText(addressText, *status);
 }
 
 std::optional<StatusReply> readStatusReply(const OperationContext &context,
@@ -275,18 +299,18 @@ std::optional<StatusReply> readStatusReply(const OperationContext &context,
     }
     const QByteArray &headBytes = head.bytes;
     const int length = quint8(headBytes.at(0)) << 8 | quint8(headBytes.at(1));
-    const link::ReplyRead body = session.readReply(length + kBlockSize, kBodyLimitMs);
+    const link::ReplyRead body = session.readReply(length + DeviceStatus::kBlockSize, kBodyLimitMs);
     session.closeQuietly();
     const QByteArray &bodyBytes = body.bytes;
     // A reply the report cannot be drawn from is incomplete, whoever reads it.
-    const std::optional<QString> report =
-        body.answered() ? statusReportText(addressField, headBytes, bodyBytes) : std::nullopt;
-    if (!report) {
+    const std::optional<DeviceStatus> status =
+        body.answered() ? decodeDeviceStatus(headBytes, bodyBytes) : std::nullopt;
+    if (!status) {
         dialogs.showMessage(QStringLiteral("设备回复的字幕信息不完整，请检查通信是否正常！"),
                             base::emptyTitle(), base::MessageIcon::Error);
         return fail(StatusFailure::Incomplete);
     }
-    return StatusReply{headBytes, bodyBytes, *report};
+    return StatusReply{*status, statusReportText(addressField, *status)};
 }
 
 std::optional<QString> readStatusReport(const OperationContext &context,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/device_status.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -26,13 +28,14 @@ QString scrollingMessageText(const QByteArray &codes);
 // the head or the body is too short for what the head announces.
 std::optional<QString> statusReportText(const QString &addressText, const QByteArray &head,
                                         const QByteArray &body);
+// The report of a decoded reply.
+QString statusReportText(const QString &addressText, const DeviceStatus &status);
 
-// The two parts of a status reply as they arrived.
+// A status reply decoded, and the report drawn from it.
 struct StatusReply
 {
-    QByteArray head; // 3 bytes
-    QByteArray body; // the message bytes and the 39-byte status block
-    QString report;  // the report drawn from them
+    DeviceStatus status;
+    QString report;
 };
 
 // Why no reply came back; the message has been shown.

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTime>
 #include <QTreeWidget>
 
 #include <fcntl.h>
@@ -94,6 +95,7 @@ private slots:
     void statusReportItem();
     void storedShortcutListedAtOnce();
     void sentTextIsRecorded();
+    void sendIsConfirmed();
     void noDialogAfterStartUp();
     void portWithoutHardware();
     void chineseFontPreselected();
@@ -655,6 +657,38 @@ void MainWindowTest::sentTextIsRecorded()
                                                       "000004"
                                                       "A3C1A3C2"));
     QTRY_COMPARE(store::readTextRecord(c.line.paths, "Fszk_Gdd"), QStringLiteral("AB"));
+}
+
+void MainWindowTest::sendIsConfirmed()
+{
+    Console c;
+    QVERIFY(c.line.started);
+    c.window.startUp();
+    auto *confirmation = c.child<QLabel>("SentConfirmation");
+    QCOMPARE(confirmation->text(), QString());
+    c.child<QRadioButton>("Option2_1")->setChecked(true);
+    c.child<QLineEdit>("Text1")->setText("1");
+    const QTime before = QTime::currentTime().addMSecs(-1000);
+    auto *send = c.child<QPushButton>("SendButton0");
+    QTest::mouseClick(send, Qt::LeftButton, {}, send->rect().center());
+    const QString text = confirmation->text();
+    QVERIFY2(text.startsWith(QStringLiteral("已发送 → 地址 1 · 115200 · ")), qPrintable(text));
+    const QTime at = QTime::fromString(text.section(QStringLiteral(" · "), 2), "HH:mm:ss");
+    QVERIFY(at.isValid());
+    QVERIFY(at >= before.addMSecs(-before.msec()));
+    // Just above the port status box, in view.
+    QVERIFY(confirmation->isVisible());
+    const QRect status = c.child<QLabel>("PortStatus")
+                             ->geometry()
+                             .translated(c.child<QLabel>("PortStatus")->parentWidget()->pos());
+    QVERIFY(confirmation->geometry().bottom() < status.top());
+    QCOMPARE(confirmation->geometry().right(), status.right());
+    QVERIFY(confirmation->fontMetrics().horizontalAdvance(text) <= confirmation->width());
+
+    // A send refused changes nothing.
+    c.child<QLineEdit>("Text1")->setText("");
+    QTest::mouseClick(send, Qt::LeftButton, {}, send->rect().center());
+    QCOMPARE(confirmation->text(), text);
 }
 
 void MainWindowTest::storedShortcutListedAtOnce()

@@ -37,10 +37,16 @@ struct Panel
     template <typename T> T *child(const QString &name) { return panel.findChild<T *>(name); }
     QPlainTextEdit *compose() { return child<QPlainTextEdit>("RichTextBox1"); }
     void type(const QString &text) { compose()->setPlainText(text); }
+    // Clicks "刷新发送" (0) or the left-hand button (1).
+    void press(int button)
+    {
+        auto *pressed = child<QPushButton>(button == 0 ? "SendButton0" : "SendButton1");
+        QTest::mouseClick(pressed, Qt::LeftButton, {}, pressed->rect().center());
+    }
     QList<QByteArray> framesAfterSend(int button, int count = 1)
     {
         line.line->clearFrames();
-        panel.dispatchSend(button);
+        press(button);
         line.line->waitForFrames(count, 3000);
         QList<QByteArray> bytes;
         for (const link::Frame &f : line.line->frames())
@@ -149,7 +155,7 @@ void SendPanelTest::scrollLimit()
     QCOMPARE(p.framesAfterSend(0).size(), 1);
     p.type(QString(2001, QChar(0x5B57)));
     p.line.line->clearFrames();
-    p.panel.dispatchSend(0);
+    p.press(0);
     QCOMPARE(p.line.dialogs.texts().last(), QStringLiteral("超出范围，最多能发送2000个字符"));
     QCOMPARE(p.line.dialogs.shown().last().title, QStringLiteral("错误"));
     QCOMPARE(test::framesThroughMarker(p.line), QList<QByteArray>{test::markerFrame()});
@@ -189,7 +195,7 @@ void SendPanelTest::storedCalls()
     p.panel.applySendMode(4);
     p.clickLine(16);
     p.line.line->clearFrames();
-    p.panel.dispatchSend(1);
+    p.press(1);
     // Address 7 is not on this line, but the frame went out.
     QVERIFY(p.line.line->waitForFrames(1));
     QVERIFY(p.line.line->logLines().last().contains("5A 5B 07 87 0F 00 01"));
@@ -240,11 +246,11 @@ void SendPanelTest::missingSlotChoice()
     };
     p.panel.applySendMode(mode);
     p.line.line->clearFrames();
-    p.panel.dispatchSend(0);
+    p.press(0);
     QCOMPARE(lastText(), QStringLiteral("先选择要发送的信息"));
     QCOMPARE(p.line.dialogs.shown().last().title, QString(""));
     p.useQueue({});
-    p.panel.dispatchSend(0);
+    p.press(0);
     QCOMPARE(lastText(), withoutAddress);
     QCOMPARE(test::framesThroughMarker(p.line), QList<QByteArray>{test::markerFrame()});
 }
@@ -299,7 +305,7 @@ void SendPanelTest::staticTextRefusedRecordsNothing()
     p.panel.applySendMode(8);
     p.type(QStringList(4, QString(16, 'x')).join("\n"));
     p.line.line->clearFrames();
-    p.panel.dispatchSend(0);
+    p.press(0);
     QCOMPARE(
         p.line.dialogs.texts().last(),
         QStringLiteral("输入的字符加上行距所占的点阵数据超出设备缓存容量，请调整输入字符或行距"));
@@ -446,7 +452,7 @@ void SendPanelTest::staticPictures()
     // Too wide a line is refused before anything is written.
     p.type(QString(40, QChar(0x5B57)));
     p.line.line->clearFrames();
-    p.panel.dispatchSend(0);
+    p.press(0);
     QCOMPARE(p.line.dialogs.texts().last(),
              QStringLiteral("单行字符长度过长，每行转换成图片的后的宽度不能大于816像素"));
     QCOMPARE(test::framesThroughMarker(p.line), QList<QByteArray>{test::markerFrame()});
@@ -454,7 +460,7 @@ void SendPanelTest::staticPictures()
     // Mode 7: a picture file; cancelled, nothing is sent.
     p.panel.applySendMode(7);
     p.line.line->clearFrames();
-    p.panel.dispatchSend(0);
+    p.press(0);
     QCOMPARE(p.line.dialogs.shown().last().kind, test::ScriptedDialogs::Kind::FileDialog);
     QCOMPARE(test::framesThroughMarker(p.line), QList<QByteArray>{test::markerFrame()});
     QImage picture(100, 40, QImage::Format_RGB32);
@@ -649,7 +655,7 @@ void SendPanelTest::ignoredWhileAnOperationRuns()
     p.panel.applySendMode(2);
     QCOMPARE(p.panel.sendMode(), publish::SendMode::ScrollLarge);
     p.line.line->clearFrames();
-    p.panel.dispatchSend(0);
+    p.press(0);
     QVERIFY(p.line.dialogs.shown().isEmpty());
     QCOMPARE(test::framesThroughMarker(p.line), QList<QByteArray>{test::markerFrame()});
 }
