@@ -15,7 +15,7 @@ struct ReplyFault
         OtherAddress, // an address read is answered with the next address
         Short,        // the last byte of the reply is missing
         Long,         // one byte more than the reply has
-        Late,         // the reply comes after the console has stopped waiting
+        Late,         // the reply comes once the console has stopped waiting and let go
         Silent,       // no reply
     };
     Kind kind = Kind::None;
@@ -24,8 +24,8 @@ struct ReplyFault
     bool spoils(const link::Frame &frame) const;
 };
 
-// How much later than usual a late reply starts.
-constexpr int kLateReplyMs = 600;
+// How long after the console let go of its port a late reply starts.
+constexpr int kLateReplyMs = 100;
 
 // The reply, in the parts the device sends, as the fault spoils it.
 QList<QByteArray> spoiledReply(const ReplyFault &fault, const link::Frame &frame,

@@ -1,6 +1,7 @@
 #include "sim/virtual_line.h"
 
 #include "link/frames.h"
+#include "store/regular_files.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -22,6 +23,9 @@ namespace caption::sim {
 
 namespace {
 
+// A console that never lets go: the device does not wait for it for ever.
+constexpr int kLongestWaitMs = 10000;
+
 speed_t speedOf(qint32 rate)
 {
     switch (rate) {
@@ -42,6 +46,13 @@ speed_t speedOf(qint32 rate)
     default:
         return B115200;
     }
+}
+
+bool sameSettings(const termios &a, const termios &b)
+{
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
+           ::cfgetispeed(&a) == ::cfgetispeed(&b) && ::cfgetospeed(&a) == ::cfgetospeed(&b);
 }
 
 qint32 rateOf(speed_t speed)
@@ -68,13 +79,6 @@ qint32 rateOf(speed_t speed)
     default:
         return 0;
     }
-}
-
-bool sameSettings(const termios &a, const termios &b)
-{
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
-           ::cfgetispeed(&a) == ::cfgetispeed(&b) && ::cfgetospeed(&a) == ::cfgetospeed(&b);
 }
 
 // A symlink to a pseudo-terminal, as this program makes: the only thing --link replaces.
@@ -110,6 +114,14 @@ VirtualLine::~VirtualLine()
 bool VirtualLine::start(QString *error)
 {
     if (!m_options.logPath.isEmpty()) {
+        // Opening a FIFO to write waits for a reader; a device node is no log.
+        if (const store::FileRefusal refusal = store::checkOutputPath(m_options.logPath);
+            refusal != store::FileRefusal::None) {
+            if (error)
+                *error = QStringLiteral("cannot open log %1")
+                             .arg(store::refusalText(m_options.logPath, refusal));
+            return false;
+        }
         m_logFile = std::make_unique<QFile>(m_options.logPath);
         if (!m_logFile->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
             if (error)
@@ -161,9 +173,7 @@ bool VirtualLine::openPty(QString *error)
         m_master = m_slave = -1;
         return false;
     }
-    ::tcgetattr(m_slave, &m_restingSettings);
-    m_usedSettings = m_previousSettings = m_restingSettings;
-    m_rate = rateOf(::cfgetospeed(&m_restingSettings));
+    m_rate = rateOf(idle);
     ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
     ::fcntl(m_master, F_SETFD, FD_CLOEXEC);
     ::fcntl(m_slave, F_SETFD, FD_CLOEXEC);
@@ -185,6 +195,7 @@ void VirtualLine::closePty()
         m_silenceTimer->stop();
     delete m_notifier;
     m_notifier = nullptr;
+    m_settling = false;
     if (m_master >= 0)
         ::close(m_master);
     if (m_slave >= 0)
@@ -253,8 +264,8 @@ qint64 VirtualLine::readAvailable(qint64 maximum)
         if (got <= 0)
             break;
         if (buffer[0] != TIOCPKT_DATA) {
-            if (buffer[0] & TIOCPKT_IOCTL)
-                onSettingsChanged();
+            if ((buffer[0] & TIOCPKT_IOCTL) && onSettingsChanged())
+                break; // the bytes waiting are read once it is known at what rate they came
             continue;
         }
         m_received += got - 1;
@@ -264,33 +275,64 @@ qint64 VirtualLine::readAvailable(qint64 maximum)
     return total;
 }
 
-void VirtualLine::onSettingsChanged()
+bool VirtualLine::onSettingsChanged()
 {
-    // A change is reported ahead of bytes written before it that are still on their way, so it
-    // cannot simply apply to the bytes that follow. The console writes only while its port is
-    // open and drains before closing; closing puts back for a moment the settings found at
-    // open, which are those of the line at rest or of the port's previous use, and then the
-    // ones it used. Those two keep the rate; any other settings are the console's new rate.
-    termios now{};
-    if (::tcgetattr(m_master, &now) != 0)
-        return;
-    int exclusive = 0;
-    ::ioctl(m_slave, TIOCGEXCL, &exclusive);
-    const qint32 rate = rateOf(::cfgetospeed(&now));
-    // A rate no device knows passes while the console sets its port up.
-    const bool putBack =
-        sameSettings(now, m_restingSettings) || sameSettings(now, m_previousSettings);
-    if (rate != 0 && !putBack && !sameSettings(now, m_usedSettings)) {
-        m_previousSettings = m_usedSettings;
-        m_usedSettings = now;
-        m_rate = rate;
+    // Only the latest settings can be read, and a change is reported ahead of bytes written
+    // before it that are still on their way. A program sets its rate when it opens the port,
+    // before its first byte. Closing, it puts back for a moment the settings it found, with
+    // its bytes perhaps still on their way here, lets go, and then (ours do) sets the ones it
+    // used again, all within a moment. So while bytes wait, look again once the settings have
+    // stayed as they are for a few milliseconds: those are the bytes' rate, whether the
+    // program still holds the port (it waits for a reply) or has let go.
+    int waiting = 0;
+    ::ioctl(m_master, FIONREAD, &waiting);
+    if (waiting == 0) {
+        takeLineRate();
+        return false;
     }
-    if (!exclusive)
-        m_restingSettings = now; // no port open on the line: these are the resting settings
+    constexpr int kLettingGoMs = 100;
+    m_settling = true;
+    m_steadyPolls = 0;
+    m_notifier->setEnabled(false);
+    m_paceTimer->stop();
+    whenReady([this] { return lineSteady(); }, kLettingGoMs, 0,
+              [this] {
+                  if (!m_settling)
+                      return; // the line dropped meanwhile
+                  m_settling = false;
+                  takeLineRate();
+                  m_notifier->setEnabled(true);
+                  onReadable();
+              });
+    return true;
+}
+
+bool VirtualLine::lineSteady()
+{
+    // A few looks in a row with the same settings, held or let go throughout.
+    constexpr int kSteadyPolls = 8;
+    termios now{};
+    if (m_master < 0 || ::tcgetattr(m_master, &now) != 0)
+        return true;
+    const bool held = portHeld();
+    m_steadyPolls =
+        held == m_settlingHeld && sameSettings(now, m_settlingSeen) ? m_steadyPolls + 1 : 0;
+    m_settlingSeen = now;
+    m_settlingHeld = held;
+    return m_steadyPolls >= kSteadyPolls;
+}
+
+void VirtualLine::takeLineRate()
+{
+    // A rate no device knows passes while a program sets its port up.
+    if (const qint32 rate = lineRate(); rate != 0)
+        m_rate = rate;
 }
 
 void VirtualLine::onReadable()
 {
+    if (m_settling)
+        return;
     if (m_options.pace) {
         // Take the bytes at the line rate from now on; the kernel holds the rest, so the
         // console's writes wait as on a real line.
@@ -393,12 +435,56 @@ void VirtualLine::handleFrame(const link::Frame &frame)
     if (!refused.isEmpty())
         line += QStringLiteral(" (ignored by %1)").arg(refused.join(QStringLiteral(", ")));
     log(line);
-    int delay = m_options.replyDelayMs + (late ? kLateReplyMs : 0);
-    for (const QByteArray &part : reply) {
-        sendRaw(part, delay);
-        delay += m_options.bodyDelayMs;
+    if (late) {
+        // After the console has stopped waiting: once it has let go of its port, however
+        // long the wait took on a busy machine.
+        whenReady([this] { return !portHeld(); }, kLongestWaitMs, kLateReplyMs,
+                  [this, reply] { sendReply(reply, m_options.replyDelayMs); });
+    } else {
+        sendReply(reply, m_options.replyDelayMs);
     }
     emit frameApplied(frame, line);
+}
+
+void VirtualLine::sendReply(QList<QByteArray> parts, int delayMs)
+{
+    if (parts.isEmpty())
+        return;
+    const QByteArray first = parts.takeFirst();
+    QTimer::singleShot(delayMs, Qt::PreciseTimer, this, [this, first, parts] {
+        writeToLine(first);
+        if (parts.isEmpty())
+            return;
+        // The next part follows the one the console has taken off the line, so a reader
+        // held up for a moment still finds the parts one by one, as a reader in time does.
+        whenReady([this] { return lineTaken(); }, kLongestWaitMs, 0,
+                  [this, parts] { sendReply(parts, m_options.bodyDelayMs); });
+    });
+}
+
+void VirtualLine::whenReady(const std::function<bool()> &ready, int longestWaitMs, int delayMs,
+                            const std::function<void()> &action, int waitedMs)
+{
+    constexpr int kPollMs = 1;
+    if (ready() || waitedMs >= longestWaitMs) {
+        QTimer::singleShot(delayMs, Qt::PreciseTimer, this, action);
+        return;
+    }
+    QTimer::singleShot(kPollMs, this, [this, ready, longestWaitMs, delayMs, action, waitedMs] {
+        whenReady(ready, longestWaitMs, delayMs, action, waitedMs + kPollMs);
+    });
+}
+
+bool VirtualLine::portHeld() const
+{
+    int exclusive = 0;
+    return m_slave >= 0 && ::ioctl(m_slave, TIOCGEXCL, &exclusive) == 0 && exclusive != 0;
+}
+
+bool VirtualLine::lineTaken() const
+{
+    int waiting = 0;
+    return m_slave < 0 || ::ioctl(m_slave, FIONREAD, &waiting) != 0 || waiting == 0;
 }
 
 void VirtualLine::sendRaw(const QByteArray &bytes, int delayMs)

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 #include <termios.h>
@@ -28,7 +29,7 @@ struct LineOptions
     bool pace = false;          // read at the line rate, as a real UART receives
     qint64 hangupAfter = -1;    // drop the line once this many bytes have arrived
     int replyDelayMs = 30;      // a device's turnaround before it answers
-    int bodyDelayMs = 20;       // between the head and the body of the status reply
+    int bodyDelayMs = 20;       // between the head of the status reply being read and its body
     int reconnectDelayMs = 300; // after a drop, the line comes back this much later
     int silenceMs = 200;        // a frame still incomplete after this much silence is cut
     // By device address: the devices that answer wrongly.
@@ -88,10 +89,26 @@ private:
     void onPaceTick();
     // Reads and handles up to maximum bytes; returns how many there were.
     qint64 readAvailable(qint64 maximum);
-    void onSettingsChanged();
+    // True when the bytes waiting must wait until it is clear at what rate they came.
+    bool onSettingsChanged();
+    void takeLineRate();
+    // Whether the port's settings, and whether it is held, stayed for a few looks in a row.
+    bool lineSteady();
     void handleBytes(const QByteArray &bytes, qint32 rate);
     void handleFrame(const link::Frame &frame);
     void writeToLine(const QByteArray &bytes);
+    // The reply's parts: the first after delayMs, each other once the one before has been
+    // read by the console and the body delay has passed.
+    void sendReply(QList<QByteArray> parts, int delayMs);
+    // Runs the action delayMs after ready() holds, looking every millisecond.
+    // Runs the action delayMs after ready() holds, looking every millisecond; after
+    // longestWaitMs without it, all the same.
+    void whenReady(const std::function<bool()> &ready, int longestWaitMs, int delayMs,
+                   const std::function<void()> &action, int waitedMs = 0);
+    // Whether a program has the console's side of the line open.
+    bool portHeld() const;
+    // Whether everything sent towards the console has been read by it.
+    bool lineTaken() const;
     void hangUpAtCount();
     void dropLine();
 
@@ -109,12 +126,13 @@ private:
     QElapsedTimer m_paceClock;
     double m_paceBudget = 0;
     qint64 m_received = 0;
-    int m_dropWaits = 0;         // milliseconds a drop has waited for the console to close its port
-    termios m_restingSettings{}; // the line's settings while no port is open on it
-    termios m_usedSettings{};    // the settings the console writes with
-    termios m_previousSettings{}; // those it wrote with before
-    qint32 m_rate = 0;            // the rate the console writes at
-    qint32 m_lastRate = 0;        // the last known rate, for bytes at a rate no device knows
+    int m_dropWaits = 0;     // milliseconds a drop has waited for the console to close its port
+    qint32 m_rate = 0;       // the rate the console writes at
+    bool m_settling = false; // reading waits until a program holding the port has let go
+    int m_steadyPolls = 0;
+    termios m_settlingSeen{};
+    bool m_settlingHeld = false;
+    qint32 m_lastRate = 0; // the last known rate, for bytes at a rate no device knows
     std::unique_ptr<QFile> m_logFile;
 };
 

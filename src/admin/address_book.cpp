@@ -3,6 +3,8 @@
 #include "base/dialogs.h"
 #include "base/number_fields.h"
 #include "store/app_paths.h"
+#include "store/gbk.h"
+#include "store/regular_files.h"
 #include "store/text_files.h"
 
 #include <QRegularExpression>
@@ -33,13 +35,21 @@ QString AddressBook::countText() const
 
 void AddressBook::load()
 {
-    const std::optional<QStringList> lines = store::readLines(m_paths.addressBookFile());
-    if (!lines)
+    const QString path = m_paths.addressBookFile();
+    const store::FileRead read = store::readRegularFile(path, store::kTextFileCap);
+    if (read.refusal == store::FileRefusal::Missing)
         return;
+    if (!read.ok()) {
+        m_dialogs.showMessage(QStringLiteral("设备地址队列无法读取：") +
+                                  store::refusalText(path, read.refusal),
+                              kErrorTitle, base::MessageIcon::Error);
+        return;
+    }
+    const QStringList lines = store::splitLines(store::fromGbk(read.bytes));
     m_rows.clear();
     m_selected = -1;
-    for (qsizetype i = 0; i < lines->size(); i += 2)
-        m_rows.append({lines->at(i), lines->value(i + 1), false});
+    for (qsizetype i = 0; i < lines.size(); i += 2)
+        m_rows.append({lines.at(i), lines.value(i + 1), false});
     m_caption = QStringLiteral("设备地址队列 -- ") + countText() + QStringLiteral("设备地址记录");
     const QString checks = store::readFirstLine(m_paths.saveFile(kChecksFile)).value_or(QString());
     for (qsizetype i = 0; i < m_rows.size() && i < checks.size(); ++i)

@@ -4,9 +4,9 @@
 #include "link/port_map.h"
 #include "link/port_map_file.h"
 #include "link/port_target.h"
+#include "store/regular_files.h"
 
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -82,10 +82,8 @@ QString PortMapWindow::filePath() const
 
 void PortMapWindow::load()
 {
-    QString text;
-    QFile file(filePath());
-    if (file.open(QIODevice::ReadOnly))
-        text = QString::fromUtf8(file.readAll());
+    const QString text =
+        QString::fromUtf8(store::readRegularFile(filePath(), store::kTextFileCap).bytes);
     const QStringList targets = link::mappedTargets(text);
     for (int row = 0; row < m_targets.size(); ++row)
         m_targets.at(row)->setText(targets.value(row));
@@ -126,11 +124,8 @@ void PortMapWindow::save()
     QStringList targets;
     for (const QLineEdit *field : std::as_const(m_targets))
         targets << field->text().trimmed();
-    QString text;
-    QFile file(filePath());
-    if (file.open(QIODevice::ReadOnly))
-        text = QString::fromUtf8(file.readAll());
-    file.close();
+    const QString text =
+        QString::fromUtf8(store::readRegularFile(filePath(), store::kTextFileCap).bytes);
     m_paths.ensureSaveFolder();
     if (!link::writePortMapFile(filePath(), link::withMappedTargets(text, targets))) {
         m_dialogs.showMessage(QStringLiteral("串口映射无法保存到 ") + filePath(),

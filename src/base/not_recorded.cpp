@@ -6,10 +6,12 @@
 
 namespace caption::base {
 
-void warnNotRecorded(Dialogs &dialogs, const QString &recordPath)
+void warnNotRecorded(Dialogs &dialogs, const QString &recordPath, const QString &why)
 {
-    dialogs.showMessage(kNotRecorded + QStringLiteral("：") + QDir::toNativeSeparators(recordPath),
-                        QStringLiteral("警告"), MessageIcon::Warning);
+    QString text = kNotRecorded + QStringLiteral("：") + QDir::toNativeSeparators(recordPath);
+    if (!why.isEmpty())
+        text += QStringLiteral("（") + why + QStringLiteral("）");
+    dialogs.showMessage(text, QStringLiteral("警告"), MessageIcon::Warning);
 }
 
 } // namespace caption::base

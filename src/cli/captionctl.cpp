@@ -28,10 +28,12 @@ bool drawsOrReadsPictures(const QStringList &arguments)
            parsed.invocation.command->drawsOrReadsPictures;
 }
 
-QString notRecordedMessage(const QString &recordPath)
+QString notRecordedMessage(const QString &recordPath, const QString &why)
 {
-    return QStringLiteral("captionctl: %1 / sent, but the record could not be written: %2")
-        .arg(base::kNotRecorded, QDir::toNativeSeparators(recordPath));
+    const QString text =
+        QStringLiteral("captionctl: %1 / sent, but the record could not be written: %2")
+            .arg(base::kNotRecorded, QDir::toNativeSeparators(recordPath));
+    return why.isEmpty() ? text : text + QStringLiteral(" (") + why + QStringLiteral(")");
 }
 
 } // namespace caption::cli

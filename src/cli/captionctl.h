@@ -10,7 +10,7 @@ class QTextStream;
 namespace caption::cli {
 
 // Said on standard error when a caption was sent but its record could not be written.
-QString notRecordedMessage(const QString &recordPath);
+QString notRecordedMessage(const QString &recordPath, const QString &why = {});
 
 // Whether the arguments (without the program name) run a command that draws text in a font or
 // reads a picture: only such a run needs Qt's GUI application. Help and refusals do not.

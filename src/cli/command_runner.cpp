@@ -88,12 +88,12 @@ private:
 
         // The port and rate the console would use, unless the invocation names others.
         m_ports->takeSavedChoice();
-        if (!m_invocation.baud.isEmpty())
-            m_session->setSettings(link::SerialSession::settingsFor(m_invocation.baud.toInt()));
         if (const int com = link::comPortNumber(m_invocation.port); com > 0)
-            m_session->setPortNumber(com);
+            m_ports->takePort(com);
         else if (!m_invocation.port.isEmpty())
             m_session->setPortPath(m_invocation.port);
+        if (!m_invocation.baud.isEmpty())
+            m_session->setSettings(link::SerialSession::settingsFor(m_invocation.baud.toInt()));
         if (dryRun)
             m_session->setPausesEnabled(false);
         QObject::connect(m_session.get(), &link::SerialSession::wrote,

@@ -34,6 +34,8 @@ GLOBAL OPTIONS
     --baud RATE        1200 2400 4800 9600 19200 38400 57600 115200；默认为控制台保存的
                        波特率（BTL.TXT，缺省 115200）/ default: the rate the console saved
                        with the last rate change (BTL.TXT; 115200 without one).
+                       其他串口用该串口上次设定的波特率（BTL_COMn.TXT）/ another COM port
+                       than the console's: the rate last set on it (BTL_COMn.TXT).
     --to TARGET        broadcast（按广播，默认/default）、ADDR（按指定地址 0-255）、
                        queue:A,B,…（按地址队列）、book（地址簿中勾选的行 / the checked
                        rows of the address book, as "按地址队列").

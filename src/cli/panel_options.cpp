@@ -108,8 +108,9 @@ int storedStatus(const CommandContext &c, const store::AppPaths &paths,
 {
     if (!recorded || recorded->saved)
         return Exit::Sent;
-    c.dialogs.showMessage(notRecordedMessage(store::recordPath(paths, file.name)), {},
-                          base::MessageIcon::Error);
+    c.dialogs.showMessage(
+        notRecordedMessage(store::recordPath(paths, file.name), recorded->failure), {},
+        base::MessageIcon::Error);
     return Exit::NotRecorded;
 }
 

@@ -6,6 +6,7 @@
 #include "cli/stream_dialogs.h"
 #include "link/serial_session.h"
 #include "publish/dot_preview.h"
+#include "store/regular_files.h"
 
 #include <QSaveFile>
 
@@ -19,7 +20,16 @@ int writePreviewFile(const CommandContext &c, const publish::DotPreview &preview
     }
     if (c.checkOnly)
         return Exit::Sent;
-    QSaveFile file(c.invocation.value(QStringLiteral("preview")));
+    const QString path = c.invocation.value(QStringLiteral("preview"));
+    // A save file would be renamed over a device node or a FIFO: only a regular file is replaced.
+    if (const store::FileRefusal refusal = store::checkOutputPath(path);
+        refusal != store::FileRefusal::None) {
+        c.dialogs.showMessage(QStringLiteral("预览图片无法写入 / the preview cannot be written: ") +
+                                  store::refusalText(path, refusal),
+                              {}, base::MessageIcon::Error);
+        return Exit::Refused;
+    }
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !preview.dots.save(&file, "PNG") || !file.commit()) {
         c.dialogs.showMessage(QStringLiteral("预览图片无法写入 / the preview cannot be written: ") +
                                   file.fileName(),

@@ -1,8 +1,11 @@
 #include "convert/picture_import.h"
 
 #include "store/app_paths.h"
+#include "store/regular_files.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QImageReader>
 
 namespace caption::convert {
@@ -106,11 +109,23 @@ Canvas fitWidth(const Canvas &picture, const PictureLimits &limits)
 
 PictureChoice readPicture(const QString &path, const PictureLimits &limits)
 {
-    QImageReader reader(path);
+    const QString unreadable =
+        QStringLiteral("无法读取图片文件：") + QDir::toNativeSeparators(path);
+    const store::FileRead read = store::readRegularFile(path, store::kPictureFileCap);
+    if (read.refusal == store::FileRefusal::NotRegular ||
+        read.refusal == store::FileRefusal::TooLarge)
+        return {std::nullopt, unreadable + QStringLiteral("（") +
+                                  store::refusalReason(read.refusal) + QStringLiteral("）")};
+    if (!read.ok())
+        return {std::nullopt, unreadable};
+    QBuffer buffer;
+    buffer.setData(read.bytes);
+    buffer.open(QIODevice::ReadOnly);
+    // The name's suffix is the first guess of the format, as when the reader opens the file.
+    QImageReader reader(&buffer, QFileInfo(path).suffix().toLower().toLatin1());
     const QImage decoded = reader.read();
     if (decoded.isNull())
-        return {std::nullopt,
-                QStringLiteral("无法读取图片文件：") + QDir::toNativeSeparators(path)};
+        return {std::nullopt, unreadable};
     if (QString message = refusal(limits, decoded.width(), decoded.height()); !message.isEmpty())
         return {std::nullopt, message};
     return {ImportedPicture{fitWidth(Canvas(decoded), limits), path}, QString()};

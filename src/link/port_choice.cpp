@@ -2,6 +2,7 @@
 
 #include "link/frames.h"
 #include "link/port_errors.h"
+#include "link/port_map.h"
 #include "link/serial_session.h"
 #include "store/text_files.h"
 
@@ -17,6 +18,12 @@ const QString Baud = QStringLiteral("BTL.TXT");
 } // namespace ChoiceFiles
 
 constexpr int kLastPortIndex = 12;
+
+// The rate each port was last set to, beside the console's own: BTL_COM3.TXT.
+QString portBaudFile(int portNumber)
+{
+    return QStringLiteral("BTL_COM%1.TXT").arg(portNumber);
+}
 
 // The first line of a choice file; nothing when the file is missing or unreadable.
 std::optional<QString> savedChoiceText(const store::AppPaths &paths, const QString &file)
@@ -57,6 +64,20 @@ int restoredIndex(const store::AppPaths &paths, const QString &file, int last, i
 int savedBaudCode(const store::AppPaths &paths)
 {
     return savedChoice(paths, ChoiceFiles::Baud, kBaudCodeCount - 1).value_or(kDefaultBaudCode);
+}
+
+int consolePortNumber(const store::AppPaths &paths)
+{
+    const int index = savedChoice(paths, ChoiceFiles::Port, kLastPortIndex).value_or(1);
+    return index >= 1 ? index : 1;
+}
+
+int savedBaudCodeOf(const store::AppPaths &paths, int portNumber)
+{
+    if (portNumber == consolePortNumber(paths))
+        return savedBaudCode(paths);
+    return savedChoice(paths, portBaudFile(portNumber), kBaudCodeCount - 1)
+        .value_or(kDefaultBaudCode);
 }
 
 PortChoice::PortChoice(SerialSession &session, store::AppPaths paths, QObject *parent)
@@ -163,6 +184,25 @@ int PortChoice::restoredBaudCode()
     return restoredIndex(m_paths, ChoiceFiles::Baud, kBaudCodeCount - 1, kDefaultBaudCode);
 }
 
+void PortChoice::takePort(int portNumber)
+{
+    m_session.setPortNumber(portNumber);
+    m_session.setSettings(
+        SerialSession::settingsFor(baudRateOf(savedBaudCodeOf(m_paths, portNumber))));
+}
+
+void PortChoice::saveBaudChoice(int baudCode)
+{
+    m_paths.ensureSaveFolder();
+    const int port = comPortNumber(m_session.portItemText());
+    if (port > 0)
+        (void)saveChoice(m_paths, portBaudFile(port), baudCode);
+    // BTL.TXT is the console's port's: the console's own change, or one on its port or on a
+    // device path, which may well be the console's line.
+    if (m_listAttached || port <= 0 || port == consolePortNumber(m_paths))
+        (void)saveChoice(m_paths, ChoiceFiles::Baud, baudCode);
+}
+
 void PortChoice::takeSavedChoice()
 {
     m_session.setSettings(SerialSession::settingsFor(baudRateOf(savedBaudCode(m_paths))));
@@ -175,10 +215,8 @@ bool PortChoice::changeBaud(int baudCode, bool save)
     if (!m_session.runOnOpenPort(
             [&] { return m_session.writeAndDrain(buildBaudChange(baudCode)); }))
         return false;
-    if (save) {
-        m_paths.ensureSaveFolder();
-        (void)saveChoice(m_paths, ChoiceFiles::Baud, baudCode);
-    }
+    if (save)
+        saveBaudChoice(baudCode);
     m_session.setSettings(SerialSession::settingsFor(baudRateOf(baudCode)));
     return true;
 }

@@ -8,13 +8,22 @@
 #include <QStringList>
 
 // The operator's port and rate choice as the console keeps it in savefiles/: COM.TXT holds the
-// port list position (0 "关闭", 1-12), BTL.TXT the baud code 0-7.
+// port list position (0 "关闭", 1-12), BTL.TXT the baud code 0-7 of the console's port, and
+// BTL_COMn.TXT the code each port was last set to, so a line is spoken to at its own rate.
 namespace caption::link {
 
 class SerialSession;
 
-// The baud code saved with the last rate change; the default code without a valid one.
+// The baud code saved with the last rate change of the console's port; the default code
+// without a valid one.
 int savedBaudCode(const store::AppPaths &paths);
+
+// The console's port: the saved port choice, COM1 while the list is on "关闭".
+int consolePortNumber(const store::AppPaths &paths);
+
+// The baud code a port was last set to: the console's for its own port; the default code for
+// a port never set.
+int savedBaudCodeOf(const store::AppPaths &paths, int portNumber);
 
 // The port list and the baud list behind the session: their positions, the status text that
 // tells the port and rate, and the choice kept in the two files.
@@ -42,6 +51,9 @@ public:
     // The saved choice taken by the session without a word to the devices: the rate of the
     // last rate change, and the saved port (COM1 while the list is on "关闭").
     void takeSavedChoice();
+    // Another port than the console's, at the rate it was last set to (the command line's
+    // --port COMn).
+    void takePort(int portNumber);
 
     // Whether the lists stand behind the choice: when they do, a port that does not exist
     // puts the port list back on "关闭" (and the saved port choice with it).
@@ -64,6 +76,7 @@ private:
     void setStatusText(const QString &portItem, const QString &settings);
     void setPortListIndex(int index);
     void commErrorShown(int code);
+    void saveBaudChoice(int baudCode);
 
     SerialSession &m_session;
     store::AppPaths m_paths;

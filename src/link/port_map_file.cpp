@@ -2,6 +2,7 @@
 
 #include "link/port_map.h"
 #include "link/port_target.h"
+#include "store/regular_files.h"
 
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -100,6 +101,8 @@ QString withMappedTargets(const QString &fileText, const QStringList &targets)
 
 bool writePortMapFile(const QString &path, const QString &text)
 {
+    if (store::checkOutputPath(path) != store::FileRefusal::None)
+        return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;

@@ -21,7 +21,8 @@ QString targetRefusal(const QString &typed);
 // other lines kept as they are, and the file's line ends too.
 QString withMappedTargets(const QString &fileText, const QStringList &targets);
 
-// Written whole through a save file: the previous file stays when this one cannot be written.
+// Written whole through a save file: the previous file stays when this one cannot be written,
+// and something other than a regular file at the path is never replaced.
 [[nodiscard]] bool writePortMapFile(const QString &path, const QString &text);
 
 } // namespace caption::link

@@ -14,6 +14,7 @@ namespace caption::link {
 
 namespace {
 const QString kErrorTitle = QStringLiteral("错误");
+const QString kPortMapFile = QStringLiteral("ports.txt");
 constexpr int kPieceMs = 100;
 constexpr int kLongWriteMs = 1000;
 } // namespace
@@ -38,7 +39,19 @@ QString SerialSession::devicePath() const
 {
     if (!m_portPath.isEmpty())
         return m_portPath;
-    return PortMap::load(m_paths.saveFile(QStringLiteral("ports.txt"))).devicePath(m_portNumber);
+    return PortMap::load(m_paths.saveFile(kPortMapFile)).devicePath(m_portNumber);
+}
+
+void SerialSession::warnOfPortMap()
+{
+    if (!m_portPath.isEmpty())
+        return;
+    const QString file = m_paths.saveFile(kPortMapFile);
+    const QString warning = PortMap::load(file).warning(file);
+    if (warning.isEmpty() || warning == m_portMapWarned)
+        return;
+    m_portMapWarned = warning;
+    m_dialogs.showMessage(warning, QStringLiteral("警告"), base::MessageIcon::Warning);
 }
 
 QString SerialSession::portItemText() const
@@ -63,6 +76,7 @@ int SerialSession::ensureOpen()
 {
     if (m_line.isOpen())
         return PortError::None;
+    warnOfPortMap();
     return m_line.open(devicePath(), baudRate());
 }
 

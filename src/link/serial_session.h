@@ -47,7 +47,8 @@ public:
     // True while an operation runs; operator actions are ignored meanwhile.
     bool isBusy() const { return m_busy; }
 
-    // 0, or the error code of the failed open; reports nothing.
+    // 0, or the error code of the failed open; reports no port error. A port map that cannot
+    // be used in full is told once, naming its file and lines.
     int ensureOpen();
     void closeQuietly();
     // As ensureOpen, but shows the error itself.
@@ -116,6 +117,9 @@ private:
     int m_lastCommError = 0;
     bool m_pausesEnabled = true;
     bool m_cancelRequested = false;
+    QString m_portMapWarned;
+
+    void warnOfPortMap();
 };
 
 // Marks one operation as running; a second one started meanwhile does not acquire it.

@@ -1,6 +1,7 @@
 #include "link/wire_log.h"
 
 #include "link/serial_session.h"
+#include "store/regular_files.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -33,6 +34,10 @@ QString WireLogFileWriter::append(const QString &line)
         }
     }
     if (!m_file) {
+        // Opening a FIFO to write waits for a reader; a device node is no log.
+        if (const store::FileRefusal refusal = store::checkOutputPath(m_target.path);
+            refusal != store::FileRefusal::None)
+            return store::refusalText(m_target.path, refusal);
         auto file = std::make_unique<QFile>(m_target.path);
         if (!file->open(QIODevice::WriteOnly | QIODevice::Append))
             return QStringLiteral("%1: %2").arg(m_target.path, file->errorString());

@@ -175,7 +175,8 @@ void PictureMessagePanel::warnIfNotRecorded(const std::optional<store::SlotList>
     if (list && !list->saved) {
         const store::SlotRecordFile &file =
             size() == 0 ? store::kLargeMessages : store::kSmallMessages;
-        base::warnNotRecorded(m_context.dialogs, store::recordPath(m_context.paths, file.name));
+        base::warnNotRecorded(m_context.dialogs, store::recordPath(m_context.paths, file.name),
+                              list->failure);
     }
 }
 

@@ -163,7 +163,8 @@ void ShortcutPanel::save()
         emit recorded(*list);
     if (list && !list->saved)
         base::warnNotRecorded(m_context.dialogs,
-                              store::recordPath(m_context.paths, store::kShortcuts.name));
+                              store::recordPath(m_context.paths, store::kShortcuts.name),
+                              list->failure);
 }
 
 bool ShortcutPanel::eventFilter(QObject *watched, QEvent *event)

@@ -223,7 +223,8 @@ void StaticPicturePanel::warnIfNotRecorded(const std::optional<store::SlotList> 
     emit recorded(*list);
     if (!list->saved)
         base::warnNotRecorded(m_context.dialogs,
-                              store::recordPath(m_context.paths, store::kStaticPictures.name));
+                              store::recordPath(m_context.paths, store::kStaticPictures.name),
+                              list->failure);
 }
 
 void StaticPicturePanel::changeParams()

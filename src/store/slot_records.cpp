@@ -3,8 +3,11 @@
 #include "store/gbk.h"
 
 #include "store/app_paths.h"
+#include "store/regular_files.h"
 #include "store/text_files.h"
+
 #include <QList>
+#include <QLockFile>
 
 namespace caption::store {
 
@@ -12,6 +15,33 @@ namespace {
 
 const QString kLineEnd = QStringLiteral("\r\n");
 constexpr int kRecordedListWidth = 35;
+// A read-change-write takes milliseconds; a holder this long is stuck, not busy.
+constexpr int kLockWaitMs = 5000;
+
+// Another console or a captionctl from a script may record into the same file at the same
+// moment: each read-change-write of a record holds the lock file beside it, so no update is
+// written over with an older read.
+class RecordLock
+{
+public:
+    explicit RecordLock(const QString &recordPath) : m_lock(recordPath + QStringLiteral(".lock"))
+    {
+        // Only a lock whose program has ended is taken over: a write never takes long enough
+        // for its age to say anything.
+        m_lock.setStaleLockTime(0);
+        m_locked = m_lock.tryLock(kLockWaitMs);
+    }
+    bool locked() const { return m_locked; }
+    // Why the record is not written, when it is because of the lock.
+    QString failure() const
+    {
+        return !m_locked && m_lock.error() == QLockFile::LockFailedError ? kRecordBusy : QString();
+    }
+
+private:
+    QLockFile m_lock;
+    bool m_locked = false;
+};
 
 QStringList placeholderLines(int slotCount)
 {
@@ -21,15 +51,25 @@ QStringList placeholderLines(int slotCount)
     return lines;
 }
 
-// The file's lines, exactly `slotCount` of them.
-QStringList readSlotLines(const QString &path, int slotCount, bool *existed)
+// The file's lines, exactly `slotCount` of them, and whether the file is missing or refused
+// (when it is not a regular file of a record's size, which is then never written over).
+struct SlotLines
 {
-    const std::optional<QStringList> read = readLines(path);
-    *existed = read.has_value();
-    QStringList lines = read.value_or(QStringList()).mid(0, slotCount);
-    for (int n = int(lines.size()) + 1; n <= slotCount; ++n)
-        lines << slotPrefix(n) + kNoRecord;
-    return lines;
+    QStringList lines;
+    FileRefusal refusal = FileRefusal::None;
+    bool missing() const { return refusal == FileRefusal::Missing; }
+    bool refused() const { return refusal != FileRefusal::None && !missing(); }
+};
+
+SlotLines readSlotLines(const QString &path, int slotCount)
+{
+    const FileRead read = readRegularFile(path, kTextFileCap);
+    SlotLines slotLines;
+    slotLines.refusal = read.refusal;
+    slotLines.lines = splitLines(fromGbk(read.bytes)).mid(0, slotCount);
+    for (int n = int(slotLines.lines.size()) + 1; n <= slotCount; ++n)
+        slotLines.lines << slotPrefix(n) + kNoRecord;
+    return slotLines;
 }
 
 } // namespace
@@ -63,10 +103,26 @@ QString shortenForList(const QString &line, int limit)
 SlotList loadSlotList(const AppPaths &paths, const SlotRecordFile &file)
 {
     SlotList list;
-    bool existed = false;
-    list.lines = readSlotLines(recordPath(paths, file.name), file.slotCount, &existed);
-    if (!existed)
-        list.saved = writeLines(recordPath(paths, file.name), placeholderLines(file.slotCount));
+    const QString path = recordPath(paths, file.name);
+    SlotLines read = readSlotLines(path, file.slotCount);
+    if (read.missing()) {
+        // Made under the lock, and only when still missing: another program may have
+        // recorded a slot since.
+        const RecordLock lock(path);
+        if (lock.locked())
+            read = readSlotLines(path, file.slotCount);
+        if (!lock.locked()) {
+            list.saved = false;
+            list.failure = lock.failure();
+        } else if (read.missing()) {
+            list.saved = writeLines(path, placeholderLines(file.slotCount));
+        }
+    }
+    if (read.refused()) {
+        list.saved = false;
+        list.failure = refusalReason(read.refusal);
+    }
+    list.lines = read.lines;
     QStringList shown;
     for (const QString &line : list.lines)
         shown << shortenForList(line);
@@ -78,15 +134,25 @@ SlotList recordSlot(const AppPaths &paths, const SlotRecordFile &file, int slot,
                     const QString &content)
 {
     SlotList list;
-    bool existed = false;
-    list.lines = readSlotLines(recordPath(paths, file.name), file.slotCount, &existed);
+    const QString path = recordPath(paths, file.name);
+    const RecordLock lock(path);
+    const SlotLines read = readSlotLines(path, file.slotCount);
+    list.lines = read.lines;
     if (slot >= 1 && slot <= file.slotCount) {
         QString oneLine = content;
         oneLine.replace(QLatin1Char('\r'), QLatin1Char(' '))
             .replace(QLatin1Char('\n'), QLatin1Char(' '));
         list.lines[slot - 1] = slotPrefix(slot) + oneLine;
     }
-    list.saved = writeLines(recordPath(paths, file.name), list.lines);
+    if (!lock.locked()) {
+        list.saved = false;
+        list.failure = lock.failure();
+    } else if (read.refused()) {
+        list.saved = false;
+        list.failure = refusalReason(read.refusal);
+    } else {
+        list.saved = writeLines(path, list.lines);
+    }
     QStringList shown;
     for (const QString &line : list.lines)
         shown << line.left(kRecordedListWidth);
@@ -103,7 +169,8 @@ bool writeTextRecord(const AppPaths &paths, const QString &name, const QString &
 
 QString readTextRecord(const AppPaths &paths, const QString &name)
 {
-    return readLines(recordPath(paths, name)).value_or(QStringList()).join(kLineEnd);
+    // Read as it was written: line breaks inside the text stay as they are.
+    return withoutFinalLineEnd(readText(recordPath(paths, name)).value_or(QString()));
 }
 
 } // namespace caption::store

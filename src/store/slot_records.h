@@ -28,18 +28,24 @@ QString recordPath(const AppPaths &paths, const QString &name);
 // "[07]:", "[10]:".
 QString slotPrefix(int slot);
 
+// Why a record was not written when another program kept it locked past the wait.
+inline const QString kRecordBusy = QStringLiteral("另一个程序正在写入此记录，等待超时");
+
 struct SlotList
 {
     QStringList lines; // the full lines, slot 1 first
     QString listText;  // as the compose box shows it
     bool saved = true; // false when the file could not be written
+    QString failure;   // why not, when it is known
 };
 
 // The records of a kind; a missing file is made with placeholders. A file with fewer lines
 // than slotCount reads the missing ones as placeholders; lines beyond the slotCount are ignored.
 SlotList loadSlotList(const AppPaths &paths, const SlotRecordFile &file);
 
-// Records what slot n (1-based) now holds; line breaks in the content become spaces.
+// Records what slot n (1-based) now holds; line breaks in the content become spaces. The
+// read-change-write holds the record's lock file (<name>.TXT.lock), waiting a few seconds
+// at most for another program to finish.
 SlotList recordSlot(const AppPaths &paths, const SlotRecordFile &file, int slot,
                     const QString &content);
 

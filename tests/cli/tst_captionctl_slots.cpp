@@ -431,7 +431,10 @@ void CaptionctlSlotsTest::unwritableRecord()
     QCOMPARE(run.exit, 4);
     const QStringList said = run.err.trimmed().split('\n');
     QVERIFY(notice.isEmpty() || said.contains(notice));
-    QCOMPARE(said.last(), cli::notRecordedMessage(f.paths.saveFile(record)));
+    // A slot record says why: a folder is not a regular file.
+    const bool slotRecord = QStringList{"DXX.TXT", "ZhKj16.TXT", "JzPic.TXT"}.contains(record);
+    QCOMPARE(said.last(), cli::notRecordedMessage(f.paths.saveFile(record),
+                                                  slotRecord ? "不是普通文件" : QString()));
     QVERIFY(received(f).size() > 0);
 }
 

@@ -30,6 +30,8 @@ class PortChoiceTest : public QObject
 
 private slots:
     void missingPortFallsBackToClosed();
+    void portMapProblemToldOnce();
+    void eachPortKeepsItsRate();
     void missingPortInAnyOperation_data();
     void missingPortInAnyOperation();
     void portInUseByAnotherProgram();
@@ -55,6 +57,57 @@ void PortChoiceTest::missingPortFallsBackToClosed()
     QCOMPARE(listIndex.last().first().toInt(), 0);
     QCOMPARE(fileText(f, QStringLiteral("COM.TXT")), QStringLiteral("0"));
     QVERIFY(ports.statusText().startsWith(QStringLiteral("  串 口：关闭\r\n")));
+}
+
+void PortChoiceTest::portMapProblemToldOnce()
+{
+    test::LineFixture f;
+    f.mapPort(2, QString());
+    // Every operation opens the port; the console says what is wrong with the map once.
+    QVERIFY(f.session->sendWrites({hex("5A5BFF190100")}));
+    QVERIFY(f.session->sendWrites({hex("5A5BFF190101")}));
+    QCOMPARE(f.dialogs.texts(),
+             QStringList{"串口映射文件 " + f.paths.saveFile("ports.txt") +
+                         " 有无法使用的内容，所涉及的串口使用默认设备：\n第 2 行：COM2="});
+    QCOMPARE(f.dialogs.shown().first().title, QStringLiteral("警告"));
+}
+
+void PortChoiceTest::eachPortKeepsItsRate()
+{
+    test::LineFixture f;
+    f.mapPort(3, f.folder.filePath(QStringLiteral("line")));
+    PortChoice command(*f.session, f.paths);
+    command.setListAttached(false);
+    command.takeSavedChoice();
+
+    // The command line on another port than the console's (COM1 without COM.TXT).
+    command.takePort(3);
+    QVERIFY(command.changeBaud(3, true));
+    QCOMPARE(fileText(f, QStringLiteral("BTL_COM3.TXT")), QStringLiteral("3"));
+    QCOMPARE(fileText(f, QStringLiteral("BTL.TXT")), QStringLiteral("<missing>"));
+    command.takePort(1);
+    QCOMPARE(f.session->baudRate(), 115200);
+    command.takePort(3);
+    QCOMPARE(f.session->baudRate(), 9600);
+    QCOMPARE(savedBaudCodeOf(f.paths, 3), 3);
+    QCOMPARE(savedBaudCodeOf(f.paths, 2), 7);
+
+    // On the console's port BTL.TXT follows as well.
+    QVERIFY(store::writeText(f.paths.saveFile(QStringLiteral("COM.TXT")), QStringLiteral("3")));
+    QCOMPARE(consolePortNumber(f.paths), 3);
+    QVERIFY(command.changeBaud(5, true));
+    QCOMPARE(fileText(f, QStringLiteral("BTL.TXT")), QStringLiteral("5"));
+    QCOMPARE(fileText(f, QStringLiteral("BTL_COM3.TXT")), QStringLiteral("5"));
+    // The console's own port reads BTL.TXT, whatever its own file says.
+    QVERIFY(store::writeText(f.paths.saveFile(QStringLiteral("BTL.TXT")), QStringLiteral("6")));
+    QCOMPARE(savedBaudCodeOf(f.paths, 3), 6);
+
+    // The console writes BTL.TXT for whichever port it is on, the port's file beside it.
+    PortChoice console(*f.session, f.paths);
+    f.session->setPortNumber(1);
+    QVERIFY(console.changeBaud(4, true));
+    QCOMPARE(fileText(f, QStringLiteral("BTL.TXT")), QStringLiteral("4"));
+    QCOMPARE(fileText(f, QStringLiteral("BTL_COM1.TXT")), QStringLiteral("4"));
 }
 
 void PortChoiceTest::missingPortInAnyOperation_data()

@@ -21,6 +21,8 @@ private slots:
     void rewritesTheFile_data();
     void rewritesTheFile();
     void writesWholeOrNotAtAll();
+    void unusableContentIsNamed_data();
+    void unusableContentIsNamed();
 };
 
 void PortMapFileTest::readsTheTargets()
@@ -130,6 +132,53 @@ void PortMapFileTest::writesWholeOrNotAtAll()
     QCOMPARE(file.readAll(), QByteArray("COM2=/dev/ttyUSB0\n"));
     // A folder in the way: refused, and nothing else is touched.
     QVERIFY(!link::writePortMapFile(dir.filePath(QStringLiteral("missing/ports.txt")), "x"));
+}
+
+void PortMapFileTest::unusableContentIsNamed_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("problems");
+    QTest::addColumn<QString>("com1");
+    QTest::newRow("all usable") << QByteArray("# map\nCOM1=/dev/ttyUSB0\n\n") << QStringList{}
+                                << "/dev/ttyUSB0";
+    QTest::newRow("garbage") << QByteArray("COM1=/dev/ttyUSB0\nhello world\n")
+                             << QStringList{"第 2 行：hello world"} << "/dev/ttyUSB0";
+    QTest::newRow("empty target") << QByteArray("# map\r\nCOM1=\r\n")
+                                  << QStringList{"第 2 行：COM1="} << "/dev/ttyS0";
+    QTest::newRow("no port") << QByteArray("=/dev/ttyUSB0\rCOM=/dev/x\r")
+                             << QStringList{"第 1 行：=/dev/ttyUSB0", "第 2 行：COM=/dev/x"}
+                             << "/dev/ttyS0";
+    QTest::newRow("UTF-16 with its mark") << QByteArray("\xFF\xFE"
+                                                        "C\0O\0M\0"
+                                                        "1\0=\0/\0x\0",
+                                                        18)
+                                          << QStringList{"不是 UTF-8 文本"} << "/dev/ttyS0";
+    QTest::newRow("UTF-16 without a mark") << QByteArray("C\0O\0M\0"
+                                                         "1\0=\0/\0x\0",
+                                                         16)
+                                           << QStringList{"不是 UTF-8 文本"} << "/dev/ttyS0";
+}
+
+void PortMapFileTest::unusableContentIsNamed()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, problems);
+    QFETCH(QString, com1);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ports.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    const link::PortMap map = link::PortMap::load(path);
+    QCOMPARE(map.problems(), problems);
+    QCOMPARE(map.devicePath(1), com1);
+    if (problems.isEmpty())
+        QCOMPARE(map.warning(path), QString());
+    else
+        QCOMPARE(map.warning(path), "串口映射文件 " + path +
+                                        " 有无法使用的内容，所涉及的串口使用默认设备：\n" +
+                                        problems.join('\n'));
 }
 
 QTEST_GUILESS_MAIN(PortMapFileTest)

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -245,26 +246,24 @@ void WireLogTest::blockedLogDelaysNoSend()
 {
     test::LineFixture f;
     QVERIFY(f.started);
-    // A pipe nobody reads: opening it for writing waits until somebody does.
+    // A pipe nobody reads: opening it for writing would wait until somebody does, so it is
+    // refused at once by name, and the send goes out as if there were no log.
     const QString fifo = f.folder.filePath(QStringLiteral("wire.fifo"));
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     link::WireLog log;
     log.attach(*f.session);
     log.setFile(link::WireLogFile{fifo});
+    QSignalSpy failed(&log, &link::WireLog::fileFailed);
     QSignalSpy lines(&log, &link::WireLog::lineRead);
 
     const QByteArray page = hex("5A5BFF8808002003009621040000") + QByteArray(256, char(0x5A));
     QVERIFY(f.session->sendWrites({page}));
     QVERIFY(f.line->waitForFrames(1));
     QCOMPARE(f.line->frames().first().bytes, page);
-    QCOMPARE(lines.size(), 0); // the log is still stuck on its file
-
-    // A reader comes: the log catches up.
-    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
-    QVERIFY(reader >= 0);
-    QTRY_COMPARE(lines.size(), 1);
-    log.flush();
-    ::close(reader);
+    QTRY_COMPARE(lines.size(), 1); // the window still has the line
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.first().first().toString(), fifo + QStringLiteral("：不是普通文件"));
+    QVERIFY(QFileInfo(fifo).isFile() == false && QFileInfo::exists(fifo));
 }
 
 QTEST_GUILESS_MAIN(WireLogTest)

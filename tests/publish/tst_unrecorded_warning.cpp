@@ -19,7 +19,8 @@ using Kind = test::ScriptedDialogs::Kind;
 
 namespace {
 
-// A folder where the record file belongs: the send goes out, the record cannot be written.
+// A folder where the record file belongs: the send goes out, the record cannot be written (a
+// slot record says why: it is not a regular file).
 void blockRecord(test::LineFixture &f, const QString &file)
 {
     QVERIFY(QDir(f.folder.path()).mkpath(QStringLiteral("savefiles/") + file));
@@ -27,13 +28,14 @@ void blockRecord(test::LineFixture &f, const QString &file)
 
 // What the operator is told after the send's own messages, when the record was not written.
 void checkAfterSend(test::LineFixture &f, bool blocked, const QStringList &sendMessages,
-                    const QString &file)
+                    const QString &file, const QString &why = {})
 {
     QStringList expected = sendMessages;
     if (blocked)
         expected << QStringLiteral("已发送，但记录未能写入：") +
                         QDir::toNativeSeparators(f.folder.path() + QStringLiteral("/savefiles/") +
-                                                 file);
+                                                 file) +
+                        why;
     QCOMPARE(f.dialogs.texts(), expected);
     if (!blocked)
         return;
@@ -99,7 +101,7 @@ void UnrecordedWarningTest::pictureMessage()
     panel.findChild<QPlainTextEdit *>("Text7")->setPlainText("中");
     QTest::mouseClick(panel.findChild<QPushButton *>("Command2"), Qt::LeftButton);
     QTRY_COMPARE(f.line->deviceState(0).largeMessages[0].size(), 295);
-    checkAfterSend(f, blocked, {"操作完成！"}, "DXD.TXT");
+    checkAfterSend(f, blocked, {"操作完成！"}, "DXD.TXT", "（不是普通文件）");
 }
 
 void UnrecordedWarningTest::shortcut()
@@ -116,7 +118,7 @@ void UnrecordedWarningTest::shortcut()
     QTest::mouseClick(panel.findChild<QPushButton *>("Command41"), Qt::LeftButton);
     QTRY_VERIFY(!f.line->deviceState(0).shortcuts[0].isEmpty());
     QVERIFY(f.line->frames().first().bytes.startsWith(hex("5A5BFF80")));
-    checkAfterSend(f, blocked, {"OK！"}, "ZhKj16.TXT");
+    checkAfterSend(f, blocked, {"OK！"}, "ZhKj16.TXT", "（不是普通文件）");
 }
 
 void UnrecordedWarningTest::staticPage()
@@ -133,7 +135,7 @@ void UnrecordedWarningTest::staticPage()
     panel.findChild<QPlainTextEdit *>("StaticEntry")->setPlainText("A");
     QTest::mouseClick(panel.findChild<QPushButton *>("StaticDownloadText"), Qt::LeftButton);
     QTRY_VERIFY(!f.line->deviceState(0).pictures[2].dots.isEmpty());
-    checkAfterSend(f, blocked, {"下载完毕！"}, "JzPic.TXT");
+    checkAfterSend(f, blocked, {"下载完毕！"}, "JzPic.TXT", "（不是普通文件）");
 }
 
 void UnrecordedWarningTest::scrollParams()

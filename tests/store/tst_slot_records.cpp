@@ -4,6 +4,7 @@
 #include "store/text_files.h"
 
 #include <QFile>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,7 +42,10 @@ private slots:
     void listAfterRecordingTakes35Characters();
     void shortOrLongFiles();
     void contentKeepsOneLine();
+    void anyLineEndKeepsSlots_data();
+    void anyLineEndKeepsSlots();
     void wholeTextRecords();
+    void lockedRecordIsLeftAlone();
 };
 
 void SlotRecordsTest::firstLoadCreatesPlaceholders()
@@ -140,6 +144,34 @@ void SlotRecordsTest::contentKeepsOneLine()
     QCOMPARE(readLines(f.file("DXD"))->size(), 30);
 }
 
+void SlotRecordsTest::anyLineEndKeepsSlots_data()
+{
+    QTest::addColumn<QByteArray>("lineEnd");
+    QTest::newRow("LF") << QByteArray("\n");
+    QTest::newRow("CR") << QByteArray("\r");
+    QTest::newRow("CR LF") << QByteArray("\r\n");
+}
+
+void SlotRecordsTest::anyLineEndKeepsSlots()
+{
+    QFETCH(QByteArray, lineEnd);
+    Folder f;
+    QByteArray edited;
+    for (int n = 1; n <= 12; ++n)
+        edited += QByteArray("[") + QByteArray::number(n).rightJustified(2, '0') + "]:p" +
+                  QByteArray::number(n) + lineEnd;
+    QFile file(f.file("JzPic"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(edited);
+    file.close();
+
+    QCOMPARE(loadSlotList(f.paths, kStaticPictures).lines.at(11), QStringLiteral("[12]:p12"));
+    recordSlot(f.paths, kStaticPictures, 2, QStringLiteral("new"));
+    QCOMPARE(f.bytes(QStringLiteral("JzPic")),
+             QByteArray("[01]:p1\r\n[02]:new\r\n[03]:p3\r\n[04]:p4\r\n[05]:p5\r\n[06]:p6\r\n"
+                        "[07]:p7\r\n[08]:p8\r\n[09]:p9\r\n[10]:p10\r\n[11]:p11\r\n[12]:p12"));
+}
+
 void SlotRecordsTest::wholeTextRecords()
 {
     Folder f;
@@ -153,6 +185,30 @@ void SlotRecordsTest::wholeTextRecords()
     // A break at the very end is not read back.
     QVERIFY(writeTextRecord(f.paths, TextRecord::StaticSmall, QStringLiteral("A\r\n")));
     QCOMPARE(readTextRecord(f.paths, TextRecord::StaticSmall), QStringLiteral("A"));
+    // A text written elsewhere keeps its own line breaks inside, and loses one at the end.
+    QVERIFY(writeText(f.file(TextRecord::StaticLarge), QStringLiteral("A\nB\rC\n")));
+    QCOMPARE(readTextRecord(f.paths, TextRecord::StaticLarge), QStringLiteral("A\nB\rC"));
+}
+
+void SlotRecordsTest::lockedRecordIsLeftAlone()
+{
+    Folder f;
+    loadSlotList(f.paths, kLargeMessages);
+    const QByteArray before = f.bytes(QStringLiteral("DXD"));
+    QLockFile other(f.file("DXD") + ".lock");
+    QVERIFY(other.lock());
+
+    const SlotList refused = recordSlot(f.paths, kLargeMessages, 3, QStringLiteral("天气预报"));
+    QVERIFY(!refused.saved);
+    QCOMPARE(refused.failure, QStringLiteral("另一个程序正在写入此记录，等待超时"));
+    QCOMPARE(f.bytes(QStringLiteral("DXD")), before);
+
+    other.unlock();
+    const SlotList kept = recordSlot(f.paths, kLargeMessages, 3, QStringLiteral("天气预报"));
+    QVERIFY(kept.saved);
+    QVERIFY(kept.failure.isEmpty());
+    QCOMPARE(readLines(f.file("DXD"))->at(2), QStringLiteral("[03]:天气预报"));
+    QVERIFY(!QFile::exists(f.file("DXD") + ".lock"));
 }
 
 QTEST_GUILESS_MAIN(SlotRecordsTest)

@@ -52,6 +52,11 @@ void TextFilesTest::readLines_data()
     QTest::newRow("empty lines kept") << QByteArray("\r\n\r\nx") << QStringList{"", "", "x"};
     QTest::newRow("GBK") << QByteArray("\xB9\xD8\xB1\xD5\r\nCOM1") << QStringList{"关闭", "COM1"};
     QTest::newRow("empty file") << QByteArray() << QStringList{};
+    QTest::newRow("LF") << QByteArray("1\n2\n3\n") << QStringList{"1", "2", "3"};
+    QTest::newRow("CR") << QByteArray("1\r2\r3\r") << QStringList{"1", "2", "3"};
+    QTest::newRow("mixed, empty lines kept")
+        << QByteArray("1\r\n\n2\r\r3") << QStringList{"1", "", "2", "", "3"};
+    QTest::newRow("LF CR is two line ends") << QByteArray("1\n\r2") << QStringList{"1", "", "2"};
 }
 
 void TextFilesTest::readLines()
