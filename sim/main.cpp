@@ -13,6 +13,7 @@
 #include <memory>
 #include <unistd.h>
 #include <utility>
+#include <variant>
 
 using namespace caption;
 
@@ -50,129 +51,125 @@ std::optional<sim::DeviceConfig> parseDevice(const QString &text)
     return config;
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+struct Options
 {
-    QCoreApplication application(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("caption-sim"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(CONSOLE_VERSION));
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "A line of virtual caption devices on a pseudo-terminal. Open the printed path (or the "
-        "--link path) as the serial port; with --tcp or --rfc2217, the printed target."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption deviceOption(
+    QCommandLineOption device{
         QStringLiteral("device"),
-        QStringLiteral(
-            "A device: address 0-254, rate, optional firmware version in hex, 12 or 0x12 "
-            "(repeatable; default 0@115200:10)."),
-        QStringLiteral("ADDR@RATE[:VERSION]"));
-    const QCommandLineOption linkOption(QStringLiteral("link"),
-                                        QStringLiteral("Keep a symlink to the port at PATH."),
-                                        QStringLiteral("PATH"));
-    const QCommandLineOption logOption(QStringLiteral("log"),
-                                       QStringLiteral("Write one line per frame to FILE."),
-                                       QStringLiteral("FILE"));
-    const QCommandLineOption paceOption(QStringLiteral("pace"),
-                                        QStringLiteral("Receive at the line rate."));
-    const QCommandLineOption hangupOption(
+        QStringLiteral("A device: address 0-254, rate, optional firmware version in hex, 12 or "
+                       "0x12 (repeatable; default 0@115200:10)."),
+        QStringLiteral("ADDR@RATE[:VERSION]")};
+    QCommandLineOption link{QStringLiteral("link"),
+                            QStringLiteral("Keep a symlink to the port at PATH."),
+                            QStringLiteral("PATH")};
+    QCommandLineOption log{QStringLiteral("log"),
+                           QStringLiteral("Write one line per frame to FILE."),
+                           QStringLiteral("FILE")};
+    QCommandLineOption pace{QStringLiteral("pace"), QStringLiteral("Receive at the line rate.")};
+    QCommandLineOption hangup{
         QStringLiteral("hangup-after"),
         QStringLiteral("Drop the line once BYTES have arrived; it comes back shortly after."),
-        QStringLiteral("BYTES"));
-    const QCommandLineOption tcpOption(
+        QStringLiteral("BYTES")};
+    QCommandLineOption tcp{
         QStringLiteral("tcp"),
         QStringLiteral("Serve the line as a serial device server on 127.0.0.1:PORT, raw TCP at the "
                        "first device's rate (0: a free port; the target is printed). One client "
                        "at a time; the next waits until it leaves."),
-        QStringLiteral("PORT"));
-    const QCommandLineOption rfc2217Option(
+        QStringLiteral("PORT")};
+    QCommandLineOption rfc2217{
         QStringLiteral("rfc2217"),
         QStringLiteral("As --tcp, with Telnet and the COM port option: the client sets the rate."),
-        QStringLiteral("PORT"));
-    parser.addOptions(
-        {deviceOption, linkOption, logOption, paceOption, hangupOption, tcpOption, rfc2217Option});
-    parser.process(application);
+        QStringLiteral("PORT")};
+};
 
-    QTextStream err(stderr);
-    if (!parser.positionalArguments().isEmpty()) {
-        err << "caption-sim: unexpected argument " << parser.positionalArguments().first()
-            << " (options only; see --help)\n";
-        return 64;
-    }
-    sim::LineOptions options;
-    for (const QString &text : parser.values(deviceOption)) {
+// What the arguments ask for.
+struct Setup
+{
+    sim::LineOptions line;
+    bool network = false;
+    sim::TcpServerOptions server;
+};
+
+// A usage error's text.
+using Refusal = QString;
+
+std::variant<Setup, Refusal> readLineOptions(const QCommandLineParser &parser, const Options &o)
+{
+    if (!parser.positionalArguments().isEmpty())
+        return QStringLiteral("unexpected argument %1 (options only; see --help)")
+            .arg(parser.positionalArguments().first());
+    Setup setup;
+    sim::LineOptions &line = setup.line;
+    for (const QString &text : parser.values(o.device)) {
         const std::optional<sim::DeviceConfig> config = parseDevice(text);
-        if (!config) {
-            err << "caption-sim: bad --device " << text
-                << " (ADDR 0-254, RATE one of 1200 … 115200, VERSION hex)\n";
-            return 64;
-        }
-        options.devices.append(*config);
+        if (!config)
+            return QStringLiteral(
+                       "bad --device %1 (ADDR 0-254, RATE one of 1200 … 115200, VERSION hex)")
+                .arg(text);
+        line.devices.append(*config);
     }
-    if (options.devices.isEmpty())
-        options.devices.append(sim::DeviceConfig{});
-    options.linkPath = parser.value(linkOption);
-    options.logPath = parser.value(logOption);
-    options.pace = parser.isSet(paceOption);
-    if (parser.isSet(hangupOption)) {
+    if (line.devices.isEmpty())
+        line.devices.append(sim::DeviceConfig{});
+    line.linkPath = parser.value(o.link);
+    line.logPath = parser.value(o.log);
+    line.pace = parser.isSet(o.pace);
+    if (parser.isSet(o.hangup)) {
         bool ok = false;
-        options.hangupAfter = parser.value(hangupOption).toLongLong(&ok);
-        if (!ok || options.hangupAfter < 0) {
-            err << "caption-sim: --hangup-after wants a number of bytes\n";
-            return 64;
-        }
+        line.hangupAfter = parser.value(o.hangup).toLongLong(&ok);
+        if (!ok || line.hangupAfter < 0)
+            return QStringLiteral("--hangup-after wants a number of bytes");
     }
+    return setup;
+}
 
-    const bool network = parser.isSet(tcpOption) || parser.isSet(rfc2217Option);
-    sim::TcpServerOptions serverOptions;
-    if (network) {
-        if (parser.isSet(tcpOption) && parser.isSet(rfc2217Option)) {
-            err << "caption-sim: --tcp or --rfc2217, not both\n";
-            return 64;
-        }
-        if (!options.linkPath.isEmpty()) {
-            err << "caption-sim: --link is for the pseudo-terminal, not with --tcp/--rfc2217\n";
-            return 64;
-        }
-        serverOptions.rfc2217 = parser.isSet(rfc2217Option);
-        bool ok = false;
-        const uint port =
-            parser.value(serverOptions.rfc2217 ? rfc2217Option : tcpOption).toUInt(&ok);
-        if (!ok || port > 65535) {
-            err << "caption-sim: the TCP port must be 0-65535 (0: a free one)\n";
-            return 64;
-        }
-        serverOptions.port = quint16(port);
-        serverOptions.lineRate = options.devices.first().baudRate;
-        // The server takes the bytes off the network; the line behind it stays as it is.
-        serverOptions.pace = std::exchange(options.pace, false);
-        serverOptions.hangupAfter = std::exchange(options.hangupAfter, -1);
-        serverOptions.reconnectDelayMs = options.reconnectDelayMs;
-    }
+// --tcp or --rfc2217: the server in front of the line takes over pacing and hanging up.
+std::optional<Refusal> readServerOptions(const QCommandLineParser &parser, const Options &o,
+                                         Setup &setup)
+{
+    setup.network = parser.isSet(o.tcp) || parser.isSet(o.rfc2217);
+    if (!setup.network)
+        return std::nullopt;
+    if (parser.isSet(o.tcp) && parser.isSet(o.rfc2217))
+        return QStringLiteral("--tcp or --rfc2217, not both");
+    if (!setup.line.linkPath.isEmpty())
+        return QStringLiteral("--link is for the pseudo-terminal, not with --tcp/--rfc2217");
+    sim::TcpServerOptions &server = setup.server;
+    server.rfc2217 = parser.isSet(o.rfc2217);
+    bool ok = false;
+    const uint port = parser.value(server.rfc2217 ? o.rfc2217 : o.tcp).toUInt(&ok);
+    if (!ok || port > 65535)
+        return QStringLiteral("the TCP port must be 0-65535 (0: a free one)");
+    server.port = quint16(port);
+    server.lineRate = setup.line.devices.first().baudRate;
+    // The server takes the bytes off the network; the line behind it stays as it is.
+    server.pace = std::exchange(setup.line.pace, false);
+    server.hangupAfter = std::exchange(setup.line.hangupAfter, -1);
+    server.reconnectDelayMs = setup.line.reconnectDelayMs;
+    return std::nullopt;
+}
 
-    // Before the path is printed: a caller may stop us as soon as it has read it, and the
-    // link must go with us.
-    if (::pipe(g_signalPipe) == 0) {
-        auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &application);
-        QObject::connect(notifier, &QSocketNotifier::activated, &application,
-                         &QCoreApplication::quit);
-        std::signal(SIGINT, onSignal);
-        std::signal(SIGTERM, onSignal);
-    }
+// SIGINT and SIGTERM end the event loop, so the link goes with the program.
+void quitOnSignals(QCoreApplication &application)
+{
+    if (::pipe(g_signalPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &application);
+    QObject::connect(notifier, &QSocketNotifier::activated, &application, &QCoreApplication::quit);
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+}
 
-    sim::VirtualLine line(options);
+// Starts the line (and the server), prints where to reach it and runs until told to stop.
+int serve(const Setup &setup, QTextStream &out, QTextStream &err)
+{
+    sim::VirtualLine line(setup.line);
     QString error;
     if (!line.start(&error)) {
         err << "caption-sim: " << error << '\n';
         return 1;
     }
-    QTextStream out(stdout);
     std::unique_ptr<sim::TcpLineServer> server;
-    if (network) {
-        server = std::make_unique<sim::TcpLineServer>(line, serverOptions);
+    if (setup.network) {
+        server = std::make_unique<sim::TcpLineServer>(line, setup.server);
         if (!server->start(&error)) {
             err << "caption-sim: " << error << '\n';
             return 1;
@@ -188,11 +185,48 @@ int main(int argc, char *argv[])
         QObject::connect(&line, &sim::VirtualLine::lineRestored, &line,
                          [&out](const QString &path) { out << path << Qt::endl; });
     }
-    if (options.logPath.isEmpty()) {
+    if (setup.line.logPath.isEmpty()) {
         QObject::connect(
             &line, &sim::VirtualLine::frameApplied, &line,
             [&out](const link::Frame &, const QString &text) { out << text << Qt::endl; });
     }
-
     return QCoreApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("caption-sim"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(CONSOLE_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "A line of virtual caption devices on a pseudo-terminal. Open the printed path (or the "
+        "--link path) as the serial port; with --tcp or --rfc2217, the printed target."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const Options options;
+    parser.addOptions({options.device, options.link, options.log, options.pace, options.hangup,
+                       options.tcp, options.rfc2217});
+    parser.process(application);
+
+    QTextStream err(stderr);
+    std::variant<Setup, Refusal> read = readLineOptions(parser, options);
+    std::optional<Refusal> refused;
+    if (const Refusal *refusal = std::get_if<Refusal>(&read))
+        refused = *refusal;
+    else
+        refused = readServerOptions(parser, options, std::get<Setup>(read));
+    if (refused) {
+        err << "caption-sim: " << *refused << '\n';
+        return 64;
+    }
+
+    // Before the path is printed: a caller may stop us as soon as it has read it, and the
+    // link must go with us.
+    quitOnSignals(application);
+    QTextStream out(stdout);
+    return serve(std::get<Setup>(read), out, err);
 }

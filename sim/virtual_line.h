@@ -54,7 +54,6 @@ public:
     QString slavePath() const { return m_slavePath; }
 
     const QList<VirtualDevice> &devices() const { return m_devices; }
-    qint64 bytesReceived() const { return m_received; }
 
     // Writes bytes towards the console as if a device had sent them.
     void sendRaw(const QByteArray &bytes, int delayMs);

@@ -105,11 +105,6 @@ void OtherFunctionsArea::setExpanded(bool expanded)
     resize(width(), px(expanded ? kHeightTwips : kBarHeight));
 }
 
-QString OtherFunctionsArea::toggleCaption() const
-{
-    return m_toggle->text();
-}
-
 void OtherFunctionsArea::flipToggleCaption()
 {
     const QString hide = QStringLiteral("隐藏其他功能");

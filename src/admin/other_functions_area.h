@@ -24,7 +24,6 @@ public:
     static constexpr int kBarHeightTwips = 760;
 
     void setExpanded(bool expanded);
-    QString toggleCaption() const;
     // The toggle's caption rule: "隐藏其他功能" unless it already says so, then "其他功能".
     void flipToggleCaption();
     QString lastOperation() const;

@@ -21,14 +21,50 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QEvent>
+#include <QEventLoop>
 #include <QFontDatabase>
 #include <QLineEdit>
+#include <QTimer>
 
 namespace caption::app {
 
 namespace {
 
 const QString kDefaultComposeText = QStringLiteral("视频彩色字幕机信息发布程序。");
+// A display that never shows the window does not hold the start for longer than this.
+constexpr int kWelcomePaintGuardMs = 500;
+
+// Waits until a window has been painted once.
+class FirstPaint : public QObject
+{
+public:
+    explicit FirstPaint(QWidget *window) : m_window(window) { window->installEventFilter(this); }
+
+    void wait(int guardMs)
+    {
+        if (m_painted)
+            return;
+        QTimer::singleShot(guardMs, &m_loop, &QEventLoop::quit);
+        m_loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Paint && !m_painted) {
+            m_painted = true;
+            // Once this paint has been drawn and handed to the screen.
+            QTimer::singleShot(0, &m_loop, &QEventLoop::quit);
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    QEventLoop m_loop;
+    bool m_painted = false;
+};
 
 } // namespace
 
@@ -44,10 +80,14 @@ void MainWindow::restorePortAndBaud()
 
 void MainWindow::startUp()
 {
-    // 1. The welcome window while the main window is prepared out of sight.
-    secondaryWindow()->showWelcome();
+    // 1. The welcome window while the main window is prepared out of sight. The window
+    // system shows a new window a moment after it is asked to: the preparation below waits
+    // for its first paint (a frame or so), or would hold the event loop until it is over.
+    SecondaryWindow *welcome = secondaryWindow();
+    FirstPaint painted(welcome);
+    welcome->showWelcome();
     hide();
-    QCoreApplication::processEvents();
+    painted.wait(kWelcomePaintGuardMs);
 
     // 2-3. Dots are dark below 0xCFFFFF (a constant of the rasteriser); the bottom area
     // collapsed, the send panel in front.

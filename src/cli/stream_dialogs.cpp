@@ -6,7 +6,6 @@ namespace caption::cli {
 
 void StreamDialogs::showMessage(const QString &text, const QString &, base::MessageIcon)
 {
-    ++m_messages;
     m_err << text << Qt::endl;
 }
 

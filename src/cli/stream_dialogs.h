@@ -26,14 +26,12 @@ public:
 
     // The file every open-file dialog answers with (--picture); empty: cancelled.
     void setChosenFile(const QString &path) { m_chosenFile = path; }
-    int messagesShown() const { return m_messages; }
     // A question was answered No: the operation was refused, not failed.
     bool declinedAny() const { return m_declined; }
 
 private:
     QTextStream &m_err;
     bool m_answerYes;
-    int m_messages = 0;
     bool m_declined = false;
     QString m_chosenFile;
 };

@@ -26,7 +26,6 @@ public:
     QString showHorizontal();
 
     bool isVertical() const { return m_vertical; }
-    QString savedHorizontalText() const { return m_savedHorizontalText; }
 
 private:
     QString m_savedHorizontalText;

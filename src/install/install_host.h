@@ -8,7 +8,7 @@ namespace caption::install {
 struct InstallPlaces
 {
     QString installerFolder;    // holds bag/ and userfiles/
-    QString desktopFolder;      // empty or missing: the installer ends without a message
+    QString desktopFolder;      // empty or missing: only the menu gets a launcher
     QString applicationsFolder; // the user's applications menu
 };
 

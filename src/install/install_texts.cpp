@@ -15,6 +15,8 @@ InstallTexts simplifiedTexts()
         .notProgram = QStringLiteral("这个文件不是您所需的程序文件，请重新选择！"),
         .launcherFailed = QStringLiteral("无法创建快捷方式：%1"),
         .installed = QStringLiteral("安装成功，并为您创建桌面快捷方式\n\r\n\r稍后自动运行程序吗？"),
+        .installedInMenu = QStringLiteral("安装成功。没有桌面文件夹，已在应用程序菜单中为您创建"
+                                          "快捷方式：\r\n%1\r\n\r\n稍后自动运行程序吗？"),
     };
 }
 
@@ -31,6 +33,8 @@ InstallTexts traditionalTexts()
         .notProgram = QStringLiteral("這個檔案不是您所需的程式檔案，請重新選擇！"),
         .launcherFailed = QStringLiteral("無法建立捷徑：%1"),
         .installed = QStringLiteral("安裝成功，並為您建立桌面捷徑\n\r\n\r稍後自動執行程式嗎？"),
+        .installedInMenu = QStringLiteral("安裝成功。沒有桌面資料夾，已在應用程式選單中為您建立"
+                                          "捷徑：\r\n%1\r\n\r\n稍後自動執行程式嗎？"),
     };
 }
 

@@ -18,6 +18,7 @@ struct InstallTexts
     QString notProgram;
     QString launcherFailed; // %1: the launcher's path
     QString installed;
+    QString installedInMenu; // %1: the launcher's path; no desktop folder, only the menu's
 };
 
 InstallTexts simplifiedTexts();

@@ -105,11 +105,6 @@ void InstallWindow::onOpenClicked()
 
 void InstallWindow::makeLauncher(const QString &chosenFile)
 {
-    const QString desktop = m_places.desktopFolder;
-    if (desktop.isEmpty() || !QFileInfo(desktop).isDir()) {
-        end();
-        return;
-    }
     const QString base = programBase(chosenFile);
     const QString folder = programFolder();
     // Only the chosen name counts, and Linux names keep their case: the target is that name.
@@ -122,18 +117,32 @@ void InstallWindow::makeLauncher(const QString &chosenFile)
         .icon = QFileInfo(iconFile).isFile() ? iconFile : QStringLiteral("caption-console"),
     };
     const QString fileName = base + QStringLiteral(".desktop");
-    const QString onDesktop = QDir(desktop).filePath(fileName);
-    if (!writeLauncherFile(onDesktop, launcher)) {
-        m_host.inform(m_texts.launcherFailed.arg(onDesktop));
+
+    // The desktop launcher where there is a desktop folder; the menu's in any case, so that
+    // a desktop without that folder still finds the program.
+    const QString desktop = m_places.desktopFolder;
+    const bool onDesktop = !desktop.isEmpty() && QFileInfo(desktop).isDir();
+    if (onDesktop) {
+        const QString desktopFile = QDir(desktop).filePath(fileName);
+        if (!writeLauncherFile(desktopFile, launcher)) {
+            m_host.inform(m_texts.launcherFailed.arg(desktopFile));
+            return;
+        }
+        m_host.markTrusted(desktopFile);
+    }
+    const QString menuFile = m_places.applicationsFolder.isEmpty()
+                                 ? QString()
+                                 : QDir(m_places.applicationsFolder).filePath(fileName);
+    const bool inMenu = !menuFile.isEmpty() && QDir().mkpath(m_places.applicationsFolder) &&
+                        writeLauncherFile(menuFile, launcher);
+    if (!onDesktop && !inMenu) {
+        m_host.inform(m_texts.launcherFailed.arg(menuFile.isEmpty() ? desktop : menuFile));
+        end();
         return;
     }
-    m_host.markTrusted(onDesktop);
-    // The menu entry is a convenience: the desktop launcher is the one the operator asked for.
-    if (!m_places.applicationsFolder.isEmpty() && QDir().mkpath(m_places.applicationsFolder))
-        (void)writeLauncherFile(QDir(m_places.applicationsFolder).filePath(fileName), launcher);
 
     hide();
-    if (m_host.askYesNo(m_texts.installed))
+    if (m_host.askYesNo(onDesktop ? m_texts.installed : m_texts.installedInMenu.arg(menuFile)))
         m_host.startProgram(program, folder);
     end();
 }

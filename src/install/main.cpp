@@ -39,6 +39,10 @@ int main(int argc, char *argv[])
     WidgetInstallHost host;
     InstallWindow window(texts, places, host);
     host.setParent(&window);
+    // The window is hidden by the time the last question is answered: closing it ends no
+    // event loop by itself.
+    QObject::connect(&window, &InstallWindow::ended, &application, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     // Started from the event loop, so that ending at once also ends the loop.
     QTimer::singleShot(0, &window, &InstallWindow::start);
     return QApplication::exec();

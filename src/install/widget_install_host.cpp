@@ -31,10 +31,11 @@ void WidgetInstallHost::inform(const QString &text)
 
 QString WidgetInstallHost::chooseProgramFile(const QString &startFolder)
 {
+    // Every file is listed: with QDir::Executable in its filter the dialog listed nothing at
+    // all. The installer checks the choice itself.
     QFileDialog dialog(m_parent, QString(), startFolder, QStringLiteral("All files (*)"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setFilter(QDir::AllDirs | QDir::Files | QDir::Executable | QDir::NoDotAndDotDot);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();

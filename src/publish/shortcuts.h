@@ -47,7 +47,6 @@ public:
     void clear() { m_list.clear(); }
 
     QString list() const { return m_list; }
-    int historyCount() const { return int(m_history.size()); }
 
 private:
     QStringList m_history;

@@ -93,8 +93,9 @@ private slots:
     void launcherTargetsUserfiles();
     void answerDecidesTheStart();
     void cancelledDialogChangesNothing();
-    void noDesktopFolderEndsSilently_data();
-    void noDesktopFolderEndsSilently();
+    void noDesktopFolderMakesTheMenuLauncher_data();
+    void noDesktopFolderMakesTheMenuLauncher();
+    void noPlaceForALauncher();
     void awkwardFolderNames_data();
     void awkwardFolderNames();
 };
@@ -292,14 +293,15 @@ void TestInstallWindow::cancelledDialogChangesNothing()
     QVERIFY(QDir(installer.places.desktopFolder).isEmpty());
 }
 
-void TestInstallWindow::noDesktopFolderEndsSilently_data()
+void TestInstallWindow::noDesktopFolderMakesTheMenuLauncher_data()
 {
     QTest::addColumn<bool>("empty");
     QTest::newRow("empty") << true;
     QTest::newRow("missing") << false;
 }
 
-void TestInstallWindow::noDesktopFolderEndsSilently()
+// Without a desktop folder the menu launcher is still made, and the last question says so.
+void TestInstallWindow::noDesktopFolderMakesTheMenuLauncher()
 {
     QFETCH(bool, empty);
     InstallerFolder installer;
@@ -307,13 +309,42 @@ void TestInstallWindow::noDesktopFolderEndsSilently()
         empty ? QString() : installer.root.filePath(QStringLiteral("no such folder"));
     ScriptedInstallHost host;
     host.choices = {installer.userfiles() + u'/' + kMain};
+    host.answers = {true};
     InstallWindow window(simplifiedTexts(), installer.places, host);
     QSignalSpy ended(&window, &InstallWindow::ended);
     startAndClick(window, host);
     QCOMPARE(ended.count(), 1);
-    QCOMPARE(host.asked.size(), 1); // only the missing-package question
+    QCOMPARE(host.asked.size(), 2);
+    QCOMPARE(host.asked.last(),
+             QStringLiteral("安装成功。没有桌面文件夹，已在应用程序菜单中为您创建快捷方式：\r\n") +
+                 installer.menuFile(kMain) + QStringLiteral("\r\n\r\n稍后自动运行程序吗？"));
     QVERIFY(host.informed.isEmpty());
-    QVERIFY(!QFile::exists(installer.menuFile(kMain)));
+    QVERIFY(host.trusted.isEmpty());
+    QVERIFY(QFile::exists(installer.menuFile(kMain)));
+    QVERIFY(!QFile::exists(installer.places.desktopFolder));
+    QCOMPARE(host.started,
+             (QList<QStringList>{{installer.userfiles() + u'/' + kMain, installer.userfiles()}}));
+}
+
+// Neither a desktop folder nor a menu folder that can be made: said, and the installer ends.
+void TestInstallWindow::noPlaceForALauncher()
+{
+    InstallerFolder installer;
+    installer.places.desktopFolder.clear();
+    const QString blocker = installer.root.filePath(QStringLiteral("share"));
+    QDir(blocker).removeRecursively();
+    QFile file(blocker);
+    QVERIFY(file.open(QIODevice::WriteOnly)); // a file where the menu's folder would go
+    file.close();
+    ScriptedInstallHost host;
+    host.choices = {installer.userfiles() + u'/' + kMain};
+    InstallWindow window(simplifiedTexts(), installer.places, host);
+    QSignalSpy ended(&window, &InstallWindow::ended);
+    startAndClick(window, host);
+    QCOMPARE(host.informed,
+             QStringList{QStringLiteral("无法创建快捷方式：") + installer.menuFile(kMain)});
+    QCOMPARE(host.asked.size(), 1); // only the missing-package question
+    QCOMPARE(ended.count(), 1);
 }
 
 void TestInstallWindow::awkwardFolderNames_data()
