@@ -49,7 +49,7 @@ void replyWaits(benchmark::State &state, int waits)
         const double before = threadCpuSeconds();
         for (int i = 0; i < waits; ++i) {
             bench.session->writeFrame(QByteArray::fromHex("5A5BFF120000"));
-            benchmark::DoNotOptimize(bench.session->readReplyHex(1, 150));
+            benchmark::DoNotOptimize(bench.session->readReply(1, 150));
         }
         cpu += threadCpuSeconds() - before;
         wall += double(clock.nsecsElapsed()) / 1e9;

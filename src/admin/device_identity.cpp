@@ -19,10 +19,10 @@ const QString kBreak = QStringLiteral("\r\n");
 constexpr int kFirstReplyMs = 150;
 constexpr int kScanReplyMs = 200;
 
-// The reply byte of a "XX" reply text.
-quint8 replyByte(const QString &hex)
+// The one byte of an answered one-byte read.
+quint8 replyByte(const ReplyRead &reply)
 {
-    return quint8(hex.toUInt(nullptr, 16));
+    return quint8(reply.bytes.at(0));
 }
 
 } // namespace
@@ -62,7 +62,12 @@ std::optional<DeviceParameters> readDeviceIdentity(const OperationContext &conte
         return std::nullopt;
 
     const QString remembered = session.settings();
+    // A raw TCP server keeps its own rate: reopening at another rate changes nothing there, so
+    // the first rate tried would answer and the devices would be re-rated to it.
+    const bool triesRates = session.lineSetsRate();
     for (int code = 0; code < kBaudCodeCount; ++code) {
+        if (!triesRates && baudRateOf(code) != session.baudRate())
+            continue;
         session.closeQuietly();
         session.setSettings(SerialSession::settingsFor(baudRateOf(code)));
         session.pause(1);
@@ -74,30 +79,32 @@ std::optional<DeviceParameters> readDeviceIdentity(const OperationContext &conte
         session.pause(1);
         if (session.writeFrame(readAddressFrame(kEveryDevice)) != PortError::None)
             continue;
-        const QString address = session.readReplyHex(1, kFirstReplyMs);
-        if (address == QLatin1String("Err"))
+        const ReplyRead address = session.readReply(1, kFirstReplyMs);
+        if (!address.answered())
             continue;
 
-        // Found: the baud list takes the rate (and tells the devices, and saves it).
-        ports.selectBaud(code, false);
-        session.pause(50);
+        // Found: the baud list takes the rate (and tells the devices, and saves it); a line at
+        // the server's own rate stays as it is.
+        if (triesRates) {
+            ports.selectBaud(code, false);
+            session.pause(50);
+        }
         const quint8 found = replyByte(address);
-        QString version = QStringLiteral("Err");
+        ReplyRead version{{}, ReplyRead::Failure::LineLost};
         if (session.ensureOpen() == PortError::None &&
             session.writeFrame(readVersionFrame()) == PortError::None)
-            version = session.readReplyHex(1, kFirstReplyMs);
+            version = session.readReply(1, kFirstReplyMs);
         session.closeQuietly();
-        const DeviceParameters parameters{found, baudRateOf(code),
-                                          version == QLatin1String("Err")
-                                              ? std::nullopt
-                                              : std::optional<quint8>(replyByte(version))};
-        if (version == QLatin1String("Err")) {
+        const DeviceParameters parameters{
+            found, baudRateOf(code),
+            version.answered() ? std::optional<quint8>(replyByte(version)) : std::nullopt};
+        if (!version.answered()) {
             dialogs.showMessage(QStringLiteral("读取设备版本信息错误，设备可能为早期版本！"),
                                 base::defaultTitle(), base::MessageIcon::None);
             return parameters;
         }
         dialogs.showMessage(QStringLiteral("       成功读出!") + kBreak + kBreak +
-                                QStringLiteral("版本号：V") + version + kBreak +
+                                QStringLiteral("版本号：V") + version.hex() + kBreak +
                                 QStringLiteral("波特率：") + QString::number(baudRateOf(code)) +
                                 QStringLiteral(" BPS") + kBreak + QStringLiteral("地址码：") +
                                 QString::number(found) + QStringLiteral(" (十进制)"),
@@ -158,8 +165,8 @@ std::optional<QList<quint8>> scanConnectedDevices(const OperationContext &contex
         const quint8 address = quint8(byte);
         if (session.writeAndDrain(readAddressFrame(address)) != PortError::None)
             break;
-        const QString reply = session.readReplyHex(1, kScanReplyMs);
-        if (reply == QLatin1String("Err") || replyByte(reply) != address)
+        const ReplyRead reply = session.readReply(1, kScanReplyMs);
+        if (!reply.answered() || replyByte(reply) != address)
             continue;
         report += QStringLiteral("地址码为：") + QString::number(address) +
                   QStringLiteral("的设备") + kBreak;

@@ -5,10 +5,9 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include <utility>
-
 #include <linux/sockios.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 
 namespace caption::link {
 
@@ -16,6 +15,8 @@ namespace {
 // How often a wait for the output looks at the send queue at most: the kernel tells nobody
 // when the server has taken the bytes.
 constexpr int kLookMs = 20;
+// What is read off the socket at once, and what Qt keeps of it.
+constexpr qint64 kWirePiece = 16 * 1024;
 } // namespace
 
 NetworkLine::NetworkLine()
@@ -24,6 +25,7 @@ NetworkLine::NetworkLine()
     QObject::connect(&m_socket, &QTcpSocket::readyRead, &m_socket, [this] { onReadyRead(); });
     QObject::connect(&m_socket, &QTcpSocket::disconnected, &m_socket, [this] { onLost(); });
     QObject::connect(&m_socket, &QTcpSocket::errorOccurred, &m_socket, [this] { onLost(); });
+    m_socket.setReadBufferSize(kWirePiece);
 }
 
 NetworkLine::~NetworkLine()
@@ -52,8 +54,9 @@ int NetworkLine::openTarget(const PortTarget &target, qint32 baudRate)
     m_connected = false;
     m_comPort = Answer::None;
     m_serverRate = -1;
-    m_decoder.reset();
-    m_input.clear();
+    m_lineFreeNs = 0;
+    m_input.reset(m_kind == PortTarget::Kind::Rfc2217);
+    m_declined.clear();
 
     // One deadline for reaching the server and agreeing on the line with it.
     const QDeadlineTimer deadline(kConnectTimeoutMs);
@@ -112,8 +115,13 @@ void NetworkLine::close()
     m_closing = true;
     if (m_socket.state() == QAbstractSocket::ConnectedState && m_socket.bytesToWrite() == 0) {
         // Unread input would turn the close into a reset, which may cost the server the last
-        // bytes it has not read yet.
+        // bytes it has not read yet: what Qt holds and what the system holds goes first.
         m_socket.readAll();
+        const int descriptor = int(m_socket.socketDescriptor());
+        char unread[4096];
+        for (int i = 0; i < 64 && ::recv(descriptor, unread, sizeof unread, MSG_DONTWAIT) > 0;
+             ++i) {
+        }
         m_socket.disconnectFromHost();
     }
     if (m_socket.state() != QAbstractSocket::UnconnectedState)
@@ -142,13 +150,12 @@ void NetworkLine::onLost()
 
 void NetworkLine::onReadyRead()
 {
-    const QByteArray wire = m_socket.readAll();
-    if (m_kind == PortTarget::Kind::RawTcp) {
-        m_input += wire;
-        return;
+    // Piece by piece, as Qt's read buffer is bounded: what it cannot take waits in the system,
+    // which slows a flooding server down.
+    while (m_socket.bytesAvailable() > 0) {
+        for (const telnet::Event &event : m_input.feed(m_socket.read(kWirePiece)))
+            onTelnet(event);
     }
-    for (const telnet::Event &event : m_decoder.feed(wire, &m_input))
-        onTelnet(event);
 }
 
 void NetworkLine::onTelnet(const telnet::Event &event)
@@ -171,7 +178,7 @@ void NetworkLine::onTelnet(const telnet::Event &event)
         if (event.option == kComPort)
             m_comPort = Answer::Yes;
         else if (!ours)
-            m_socket.write(negotiation(kWont, event.option));
+            decline(kWont, event.option);
         break;
     case kDont:
         if (event.option == kComPort)
@@ -180,11 +187,21 @@ void NetworkLine::onTelnet(const telnet::Event &event)
     case kWill:
         // Our own requests are answered; anything else the server offers is declined.
         if (event.option != kBinary && event.option != kSuppressGoAhead)
-            m_socket.write(negotiation(kDont, event.option));
+            decline(kDont, event.option);
         break;
     default:
         break;
     }
+}
+
+void NetworkLine::decline(quint8 verb, quint8 option)
+{
+    // Once per option: a server repeating its offer must not fill our output.
+    const int key = verb << 8 | option;
+    if (m_declined.contains(key))
+        return;
+    m_declined.insert(key);
+    m_socket.write(telnet::negotiation(verb, option));
 }
 
 bool NetworkLine::waitUntil(const std::function<bool()> &done, const QDeadlineTimer &deadline,
@@ -214,14 +231,30 @@ bool NetworkLine::waitUntil(const std::function<bool()> &done, const QDeadlineTi
     return done();
 }
 
-qint64 NetworkLine::bytesLeaving() const
+qint64 NetworkLine::bytesLeaving(bool unacknowledged) const
 {
-    // Bytes not yet sent, not those waiting for the server's acknowledgement: that may be
-    // delayed until the server answers, and a reply must not find us still waiting.
+    // Between pieces of a long write only the bytes not yet sent count: an acknowledgement may
+    // be delayed, and the next piece must go in before the line idles.
     int queued = 0;
-    if (::ioctl(int(m_socket.socketDescriptor()), SIOCOUTQNSD, &queued) != 0)
+    if (::ioctl(int(m_socket.socketDescriptor()), unacknowledged ? SIOCOUTQ : SIOCOUTQNSD,
+                &queued) != 0)
         queued = 0;
     return m_socket.bytesToWrite() + queued;
+}
+
+int NetworkLine::settle(const QDeadlineTimer &deadline)
+{
+    const qint64 leftNs = m_lineFreeNs - QDeadlineTimer::current(Qt::PreciseTimer).deadlineNSecs();
+    if (leftNs > 0) {
+        const qint64 leftMs = (leftNs + 999999) / 1000000;
+        const qint64 allowedMs = qMax<qint64>(0, deadline.remainingTime());
+        // Only a drop ends this wait early.
+        waitUntil([] { return false; }, QDeadlineTimer(qMin(leftMs, allowedMs), Qt::PreciseTimer));
+        if (leftMs > allowedMs)
+            return PortError::LineFailed;
+    }
+    const bool up = !m_failed && m_socket.state() == QAbstractSocket::ConnectedState;
+    return up ? PortError::None : PortError::LineFailed;
 }
 
 int NetworkLine::write(const QByteArray &bytes)
@@ -235,6 +268,9 @@ int NetworkLine::write(const QByteArray &bytes)
     }
     // Hand what the system takes now to the system, as a plain write() would.
     m_socket.flush();
+    const qint64 nowNs = QDeadlineTimer::current(Qt::PreciseTimer).deadlineNSecs();
+    const qint64 rate = qMax<qint64>(1, m_rate);
+    m_lineFreeNs = qMax(m_lineFreeNs, nowNs) + qint64(bytes.size()) * 10 * 1000000000 / rate;
     return m_failed ? PortError::LineFailed : PortError::None;
 }
 
@@ -248,14 +284,17 @@ int NetworkLine::waitForOutput(qint64 queuedAtMost, int timeoutMs)
     if (!isOpen())
         return m_failed ? PortError::LineFailed : PortError::NeedsOpenPort;
     const qint64 bytesPerSecond = qMax<qint64>(1, m_rate / 10);
-    const bool left = waitUntil(
-        [&] { return bytesLeaving() <= queuedAtMost; }, QDeadlineTimer(qMax(0, timeoutMs)),
-        [&] {
-            // When the line should have sent the excess, but often enough for a fast server.
-            const qint64 dueMs = (bytesLeaving() - queuedAtMost) * 1000 / bytesPerSecond;
-            return int(qBound<qint64>(1, dueMs, qint64(kLookMs)));
-        });
-    if (!left || m_failed) {
+    const bool whole = queuedAtMost <= 0;
+    const QDeadlineTimer deadline(qMax(0, timeoutMs));
+    const bool left = waitUntil([&] { return bytesLeaving(whole) <= queuedAtMost; }, deadline,
+                                [&] {
+                                    // When the line should have sent the excess, but often enough
+                                    // for a fast server.
+                                    const qint64 dueMs = (bytesLeaving(whole) - queuedAtMost) *
+                                                         1000 / bytesPerSecond;
+                                    return int(qBound<qint64>(1, dueMs, qint64(kLookMs)));
+                                });
+    if (!left || m_failed || (whole && settle(deadline) != PortError::None)) {
         // What has not left by the deadline helps no device.
         m_closing = true;
         m_socket.abort();
@@ -272,12 +311,15 @@ qint64 NetworkLine::bytesWaiting() const
 
 void NetworkLine::discardInput()
 {
+    // What the socket holds too, its Telnet commands still taken.
+    if (m_socket.bytesAvailable() > 0)
+        onReadyRead();
     m_input.clear();
 }
 
 QByteArray NetworkLine::readAll()
 {
-    return std::exchange(m_input, QByteArray());
+    return m_input.take();
 }
 
 int NetworkLine::waitForInput(int timeoutMs)

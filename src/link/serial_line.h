@@ -5,6 +5,10 @@
 
 namespace caption::link {
 
+// The most input a line keeps: above the longest reply (a status head and a body of 65535 code
+// bytes and its block), so a flood can only ever read as a reply too long.
+constexpr qint64 kInputLimit = 128 * 1024;
+
 // The operating system's serial port, always N,8,1. Error results are port error codes
 // (port_errors.h); 0 means success. A failing write, drain or read closes the port.
 class SerialLine

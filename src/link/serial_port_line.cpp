@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -23,6 +24,8 @@ SerialPortLine::SerialPortLine()
 {
     QObject::connect(&m_port, &QSerialPort::errorOccurred, &m_port,
                      [this](QSerialPort::SerialPortError error) { onError(error); });
+    // A device that never stops sending must not grow the console without end.
+    m_port.setReadBufferSize(kInputLimit);
 }
 
 SerialPortLine::~SerialPortLine() = default;
@@ -73,6 +76,7 @@ int SerialPortLine::open(const QString &devicePath, qint32 baudRate)
     if (m_port.isOpen())
         return PortError::None;
     m_failed = false;
+    m_lineFreeNs = 0;
     m_port.setPortName(devicePath);
     m_port.setBaudRate(baudRate);
     m_port.setDataBits(QSerialPort::Data8);
@@ -135,6 +139,9 @@ int SerialPortLine::write(const QByteArray &bytes)
         close();
         return PortError::LineFailed;
     }
+    const qint64 nowNs = QDeadlineTimer::current(Qt::PreciseTimer).deadlineNSecs();
+    const qint64 rate = qMax<qint64>(1, m_port.baudRate());
+    m_lineFreeNs = qMax(m_lineFreeNs, nowNs) + qint64(bytes.size()) * 10 * 1000000000 / rate;
     // Hand what the system takes now to the system, as a plain write() would.
     m_port.flush();
     return m_failed ? PortError::LineFailed : PortError::None;
@@ -154,6 +161,8 @@ int SerialPortLine::waitForOutput(qint64 queuedAtMost, int timeoutMs)
     // The queue may not count what the port itself still holds (a FIFO, an adapter).
     if (code == PortError::None && queuedAtMost <= 0)
         code = drainOnWorker(deadline);
+    if (code == PortError::None && queuedAtMost <= 0)
+        code = settle(deadline);
     if (code != PortError::None) {
         // A port closing with output queued may wait for it; what is left of a failed write
         // helps no device.
@@ -245,6 +254,40 @@ int SerialPortLine::drainOnWorker(const QDeadlineTimer &deadline)
     ::close(handle);
     const bool drained = inTime && result == 0 && !m_failed && m_port.isOpen();
     return drained ? PortError::None : PortError::LineFailed;
+}
+
+int SerialPortLine::settle(const QDeadlineTimer &deadline)
+{
+    const qint64 leftNs = m_lineFreeNs - QDeadlineTimer::current(Qt::PreciseTimer).deadlineNSecs();
+    if (leftNs > 0 && !m_failed) {
+        QEventLoop loop;
+        QTimer due;
+        due.setSingleShot(true);
+        due.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&due, &QTimer::timeout, &loop, &QEventLoop::quit);
+        QObject::connect(&m_port, &QSerialPort::errorOccurred, &loop, [&] {
+            if (m_failed)
+                loop.quit();
+        });
+        const qint64 leftMs = (leftNs + 999999) / 1000000;
+        const qint64 allowedMs = qMax<qint64>(0, deadline.remainingTime());
+        due.start(int(qMin(leftMs, allowedMs)));
+        loop.exec();
+        if (leftMs > allowedMs)
+            return PortError::LineFailed;
+    }
+    if (m_failed || !m_port.isOpen() || hungUp())
+        return PortError::LineFailed;
+    return PortError::None;
+}
+
+bool SerialPortLine::hungUp() const
+{
+    // The hang-up may not have reached the port's error signal yet.
+    pollfd watched{int(m_port.handle()), POLLIN, 0};
+    if (::poll(&watched, 1, 0) < 0)
+        return false;
+    return (watched.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 qint64 SerialPortLine::bytesWaiting() const

@@ -61,6 +61,12 @@ QString SerialSession::portItemText() const
     return QStringLiteral("COM%1").arg(m_portNumber);
 }
 
+bool SerialSession::lineSetsRate() const
+{
+    const std::optional<PortTarget> target = parsePortTarget(devicePath());
+    return !target || target->kind != PortTarget::Kind::RawTcp;
+}
+
 bool SerialSession::isOpen() const
 {
     return m_line.isOpen();
@@ -89,6 +95,9 @@ int SerialSession::openOrReport()
 
 int SerialSession::writeFrame(const QByteArray &bytes)
 {
+    // What came before this request answers nothing of it; a reply that comes while the
+    // request is still draining is kept.
+    m_line.discardInput();
     const int code = m_line.write(bytes);
     if (code == PortError::None)
         emit wrote(bytes);
@@ -109,6 +118,7 @@ int SerialSession::writeAndDrain(const QByteArray &bytes)
     const qint64 deadlineMs = 2 * lineTimeMs(bytes.size()) + 2000;
     const qint64 piece = qMax<qint64>(16, qint64(baudRate()) / 10 * kPieceMs / 1000);
     const bool showProgress = lineTimeMs(bytes.size()) > kLongWriteMs;
+    m_line.discardInput();
     qint64 sent = 0;
     m_cancelRequested = false;
     do {
@@ -181,17 +191,23 @@ bool SerialSession::sendWrites(const QList<QByteArray> &writes)
     return runOnOpenPort([&] { return writeAllAndDrain(writes); });
 }
 
-QString SerialSession::readReplyHex(int n, int limitMs)
+ReplyRead SerialSession::readReply(int n, int limitMs)
 {
-    const QString failed = QStringLiteral("Err");
-    m_line.discardInput();
     QElapsedTimer sinceLastByte;
     sinceLastByte.start();
     qint64 seen = 0;
+    const auto failed = [&](ReplyRead::Failure failure) {
+        m_line.discardInput();
+        emit replyMissing(n);
+        return ReplyRead{{}, failure};
+    };
     for (;;) {
         const qint64 waiting = m_line.bytesWaiting();
         if (waiting == n)
             break;
+        // More than the reply has can never become it: a trickling device ends the wait here.
+        if (waiting > n)
+            return failed(ReplyRead::Failure::Surplus);
         if (waiting > seen) {
             // The limit counts from the last moment the count grew.
             seen = waiting;
@@ -200,19 +216,15 @@ QString SerialSession::readReplyHex(int n, int limitMs)
         }
         const qint64 left = limitMs - sinceLastByte.elapsed();
         if (left < 0) {
-            m_line.discardInput();
-            emit replyMissing(n);
-            return failed;
+            return failed(seen == 0 ? ReplyRead::Failure::Silent : ReplyRead::Failure::Cut);
         }
-        if (m_line.waitForInput(int(left) + 1) != PortError::None) {
-            emit replyMissing(n);
-            return failed;
-        }
+        if (m_line.waitForInput(int(left) + 1) != PortError::None)
+            return failed(ReplyRead::Failure::LineLost);
     }
     const QByteArray reply = m_line.readAll().left(n);
     m_line.discardInput();
     emit replied(reply);
-    return QString::fromLatin1(reply.toHex().toUpper());
+    return ReplyRead{reply, ReplyRead::Failure::None};
 }
 
 void SerialSession::showCommError(int code)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/reply_read.h"
 #include "store/app_paths.h"
 
 #include <QList>
@@ -39,6 +40,9 @@ public:
     // A device path used instead of the COMn map (the command line's --port PATH).
     void setPortPath(const QString &path) { m_portPath = path; }
 
+    // False where opening at a rate does not set the line's rate (a raw TCP server).
+    bool lineSetsRate() const;
+
     bool isOpen() const;
     // True while an operation runs; operator actions are ignored meanwhile.
     bool isBusy() const { return m_busy; }
@@ -50,6 +54,7 @@ public:
     // As ensureOpen, but shows the error itself.
     int openOrReport();
 
+    // Both writes first discard the input waiting, so a reply read after them is theirs.
     int writeFrame(const QByteArray &bytes);
     // Writes and waits until the bytes have left the port; a long frame goes out in pieces
     // of about 100 ms of line time. A failure closes the port.
@@ -68,9 +73,9 @@ public:
     // A whole operation without a reply: each write written and drained on the open port.
     bool sendWrites(const QList<QByteArray> &writes);
 
-    // Exactly n reply bytes as upper-case hexadecimal, or "Err" when the waiting count does
-    // not reach exactly n within limitMs of the last byte that arrived.
-    QString readReplyHex(int n, int limitMs);
+    // Exactly n reply bytes, or the failure when the waiting count does not reach exactly n
+    // within limitMs of the last byte that arrived. Counts what came since the last write.
+    [[nodiscard]] ReplyRead readReply(int n, int limitMs);
 
     void showCommError(int code);
     // The last code showCommError reported; 0 when none was.

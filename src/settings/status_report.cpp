@@ -289,22 +289,22 @@ std::optional<StatusReply> readStatusReply(const OperationContext &context,
         session.showCommError(code);
         return fail(StatusFailure::PortError);
     }
-    const QString head = session.readReplyHex(3, kHeadLimitMs);
-    if (head == QLatin1String("Err")) {
+    const link::ReplyRead head = session.readReply(3, kHeadLimitMs);
+    if (!head.answered()) {
         session.closeQuietly();
         dialogs.showMessage(
             QStringLiteral("指定的设备不存在或没连接，请检查指定地址码是否有误或通信是否正常！"),
             base::emptyTitle(), base::MessageIcon::Error);
         return fail(StatusFailure::NoAnswer);
     }
-    const QByteArray headBytes = QByteArray::fromHex(head.toLatin1());
+    const QByteArray &headBytes = head.bytes;
     const int length = quint8(headBytes.at(0)) << 8 | quint8(headBytes.at(1));
-    const QString body = session.readReplyHex(length + DeviceStatus::kBlockSize, kBodyLimitMs);
+    const link::ReplyRead body = session.readReply(length + DeviceStatus::kBlockSize, kBodyLimitMs);
     session.closeQuietly();
-    const QByteArray bodyBytes = QByteArray::fromHex(body.toLatin1());
+    const QByteArray &bodyBytes = body.bytes;
     // A reply the report cannot be drawn from is incomplete, whoever reads it.
     const std::optional<DeviceStatus> status =
-        body == QLatin1String("Err") ? std::nullopt : decodeDeviceStatus(headBytes, bodyBytes);
+        body.answered() ? decodeDeviceStatus(headBytes, bodyBytes) : std::nullopt;
     if (!status) {
         dialogs.showMessage(QStringLiteral("设备回复的字幕信息不完整，请检查通信是否正常！"),
                             base::emptyTitle(), base::MessageIcon::Error);

@@ -2,7 +2,9 @@
 #include "hex.h"
 #include "line_fixture.h"
 #include "link/port_choice.h"
+#include "link/target_line.h"
 #include "marker_frame.h"
+#include "sim_process.h"
 #include "store/text_files.h"
 
 #include <QElapsedTimer>
@@ -46,6 +48,8 @@ private slots:
     void scanWithNothingChecked();
     void versionUnanswered();
     void scanIgnoresAReplyNamingAnotherAddress();
+    void readsBehindADeviceServer_data();
+    void readsBehindADeviceServer();
 };
 
 void DeviceIdentityTest::frames()
@@ -207,6 +211,51 @@ void DeviceIdentityTest::scanIgnoresAReplyNamingAnotherAddress()
              QStringLiteral("共检测到1个连接的设备，分别为：\r\n地址码为：2的设备\r\n"));
     // Device 3 did answer, with 04.
     QCOMPARE(f.line->frames().size(), 2);
+}
+
+void DeviceIdentityTest::readsBehindADeviceServer_data()
+{
+    QTest::addColumn<QString>("transport");
+    QTest::addColumn<QString>("found");
+    QTest::addColumn<std::optional<QString>>("savedCode");
+    QTest::addColumn<QString>("settings");
+    // Raw TCP: the server's line stays at 115200 whatever rate the port is opened at, so only
+    // that rate is asked and no rate change goes out.
+    QTest::newRow("raw tcp") << "--tcp"
+                             << "       成功读出!\r\n\r\n版本号：V12\r\n波特率：115200 "
+                                "BPS\r\n地址码：7 (十进制)"
+                             << std::optional<QString>() << "115200,N,8,1";
+    // RFC 2217 sets the server's line: the rates are tried until 9600 answers.
+    QTest::newRow("rfc2217") << "--rfc2217"
+                             << "       成功读出!\r\n\r\n版本号：V12\r\n波特率：9600 "
+                                "BPS\r\n地址码：7 (十进制)"
+                             << std::optional<QString>("3") << "9600,N,8,1";
+}
+
+void DeviceIdentityTest::readsBehindADeviceServer()
+{
+    QFETCH(QString, transport);
+    QFETCH(QString, found);
+    QFETCH(std::optional<QString>, savedCode);
+    QFETCH(QString, settings);
+    const QString deviceRate = transport == "--tcp" ? "7@115200" : "7@9600";
+    test::SimProcess sim({transport, "0", "--device", deviceRate + ":12"});
+    QVERIFY(sim.started());
+    QTemporaryDir folder;
+    store::AppPaths paths(folder.path());
+    test::ScriptedDialogs dialogs;
+    link::TargetLine line;
+    link::SerialSession session(line, dialogs, paths);
+    session.setPortPath(sim.target());
+    link::PortChoice ports(session, paths);
+    dialogs.answer(true);
+    QCOMPARE(admin::readDeviceParameters({session, dialogs, paths}, ports),
+             std::optional<quint8>(7));
+    QCOMPARE(dialogs.texts().last(), found);
+    QCOMPARE(session.settings(), settings);
+    QCOMPARE(store::readFirstLine(paths.saveFile("BTL.TXT")), savedCode);
+    if (transport == "--tcp")
+        QTRY_COMPARE(sim.frames(), (QList<QByteArray>{hex("5A5BFF120000"), hex("5A5BFF100102")}));
 }
 
 QTEST_GUILESS_MAIN(DeviceIdentityTest)

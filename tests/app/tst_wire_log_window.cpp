@@ -93,7 +93,7 @@ void WireLogWindowTest::showsFiltersAndCopies()
     QVERIFY(c.line.session->sendWrites({hex("5A5BFF190100")}));
     QVERIFY(c.line.session->ensureOpen() == 0);
     QVERIFY(c.line.session->writeAndDrain(hex("5A5B01100000")) == 0);
-    QCOMPARE(c.line.session->readReplyHex(1, 500), QStringLiteral("12"));
+    QCOMPARE(c.line.session->readReply(1, 500).hex(), QStringLiteral("12"));
     c.line.session->closeQuietly();
     QTRY_COMPARE(c.shown().size(), 4);
     QVERIFY(c.shown().at(0).endsWith(" COM1 115200 -> 5A 5B FF 19 00 00 | 发往 255：关闭字幕"));

@@ -170,7 +170,7 @@ void GoldenTest::captionSimLog()
     session.setSettings(link::SerialSession::settingsFor(9600));
     QCOMPARE(session.ensureOpen(), 0);
     QCOMPARE(session.writeAndDrain(hex("5A5BFF120000")), 0);
-    QCOMPARE(session.readReplyHex(1, 150), QStringLiteral("07"));
+    QCOMPARE(session.readReply(1, 150).hex(), QStringLiteral("07"));
     QCOMPARE(session.writeAndDrain(hex("5A5BFF190002 0708")), 0);
     QCOMPARE(session.writeAndDrain(hex("5A5BFF220000 000004 A3C1A3C2")), 0);
     QCOMPARE(session.writeAndDrain(hex("5A5BFE15 0500")), 0);

@@ -224,7 +224,7 @@ void PortChoiceTest::baudChoiceSwitchesDeviceAndConsole()
     // Console and device now meet at 9600.
     QCOMPARE(f.session->ensureOpen(), 0);
     QCOMPARE(f.session->writeFrame(hex("5A5BFF120000")), 0);
-    QCOMPARE(f.session->readReplyHex(1, 150), QStringLiteral("01"));
+    QCOMPARE(f.session->readReply(1, 150).hex(), QStringLiteral("01"));
     f.session->closeQuietly();
 
     // "退出" changes nothing.

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTimer>
 
 #include <QTest>
 
@@ -16,13 +17,37 @@ using namespace caption;
 using test::hex;
 using namespace caption::link;
 
+namespace {
+
+// A reply as the tables write it: its bytes in hexadecimal, or why there is none.
+QString described(const ReplyRead &reply)
+{
+    switch (reply.failure) {
+    case ReplyRead::Failure::None:
+        return reply.hex();
+    case ReplyRead::Failure::Silent:
+        return QStringLiteral("silent");
+    case ReplyRead::Failure::Cut:
+        return QStringLiteral("cut");
+    case ReplyRead::Failure::Surplus:
+        return QStringLiteral("surplus");
+    case ReplyRead::Failure::LineLost:
+        return QStringLiteral("line lost");
+    }
+    return {};
+}
+
+} // namespace
+
 class SerialSessionTest : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void readReplyHex_data();
-    void readReplyHex();
+    void readReply_data();
+    void readReply();
+    void lineLostMidReply();
+    void tricklingDeviceEndsTheWait();
     void devicesAnswerReads();
     void severalDevicesAnswerTogether();
     void lockOfAKilledProgramIsStale();
@@ -34,7 +59,7 @@ private slots:
     void operationsDoNotOverlap();
 };
 
-void SerialSessionTest::readReplyHex_data()
+void SerialSessionTest::readReply_data()
 {
     QTest::addColumn<QList<QByteArray>>("parts");
     QTest::addColumn<QList<int>>("delays");
@@ -47,15 +72,15 @@ void SerialSessionTest::readReplyHex_data()
         << QList<QByteArray>{hex("01"), hex("02"), hex("03"), hex("0A")}
         << QList<int>{10, 70, 130, 190} << 4 << 100 << "0102030A";
     QTest::newRow("gap beyond the limit")
-        << QList<QByteArray>{hex("01"), hex("02")} << QList<int>{10, 200} << 2 << 100 << "Err";
+        << QList<QByteArray>{hex("01"), hex("02")} << QList<int>{10, 200} << 2 << 100 << "cut";
     QTest::newRow("surplus never equals n")
-        << QList<QByteArray>{hex("0102FF")} << QList<int>{10} << 2 << 100 << "Err";
+        << QList<QByteArray>{hex("0102FF")} << QList<int>{10} << 2 << 100 << "surplus";
     QTest::newRow("0A and FF") << QList<QByteArray>{hex("0AFF")} << QList<int>{10} << 2 << 100
                                << "0AFF";
-    QTest::newRow("silence") << QList<QByteArray>{} << QList<int>{} << 1 << 150 << "Err";
+    QTest::newRow("silence") << QList<QByteArray>{} << QList<int>{} << 1 << 150 << "silent";
 }
 
-void SerialSessionTest::readReplyHex()
+void SerialSessionTest::readReply()
 {
     QFETCH(QList<QByteArray>, parts);
     QFETCH(QList<int>, delays);
@@ -66,16 +91,55 @@ void SerialSessionTest::readReplyHex()
     test::LineFixture f;
     QVERIFY(f.started);
     QCOMPARE(f.session->ensureOpen(), 0);
-    // Bytes left over from an earlier exchange are thrown away and do not count.
+    // Bytes left over from an earlier exchange are thrown away when the request is written
+    // and do not count; nobody answers this one.
     f.line->sendRaw(hex("5555"));
     QTRY_COMPARE(f.serialLine.bytesWaiting(), 2);
+    QCOMPARE(f.session->writeFrame(hex("5A5B09120000")), 0);
     for (qsizetype i = 0; i < parts.size(); ++i)
         f.line->sendRaw(parts.at(i), delays.at(i));
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(f.session->readReplyHex(count, limit), expected);
-    if (expected == QLatin1String("Err"))
+    QCOMPARE(described(f.session->readReply(count, limit)), expected);
+    // Silence and a cut reply wait out the limit; a surplus ends the wait as it comes.
+    if (expected == QLatin1String("silent") || expected == QLatin1String("cut"))
         QVERIFY(clock.elapsed() > limit);
+    f.session->closeQuietly();
+}
+
+void SerialSessionTest::lineLostMidReply()
+{
+    sim::LineOptions options = test::LineFixture::defaultOptions();
+    options.reconnectDelayMs = 60000;
+    test::LineFixture f(options);
+    QVERIFY(f.started);
+    QCOMPARE(f.session->ensureOpen(), 0);
+    QCOMPARE(f.session->writeFrame(hex("5A5B09120000")), 0);
+    f.line->sendRaw(hex("01"));
+    QTimer::singleShot(30, [&] { f.line->hangUp(); });
+    QCOMPARE(described(f.session->readReply(2, 5000)), QStringLiteral("line lost"));
+    QVERIFY(!f.session->isOpen());
+}
+
+void SerialSessionTest::tricklingDeviceEndsTheWait()
+{
+    test::LineFixture f;
+    QVERIFY(f.started);
+    QCOMPARE(f.session->ensureOpen(), 0);
+    QCOMPARE(f.session->writeFrame(hex("5A5B09120000")), 0);
+    // Two bytes every 20 ms, each within the limit of the ones before, for as long as it takes
+    // (a guard of 2000 pairs ends it): the count passes 3 without ever being 3.
+    int trickled = 0;
+    QTimer trickle;
+    QObject::connect(&trickle, &QTimer::timeout, &trickle, [&] {
+        f.line->sendRaw(hex("5555"));
+        if (++trickled == 2000)
+            trickle.stop();
+    });
+    trickle.start(20);
+    QCOMPARE(described(f.session->readReply(3, 100)), QStringLiteral("surplus"));
+    // The wait ended while the device was still sending.
+    QVERIFY2(trickle.isActive(), qPrintable(QString::number(trickled)));
     f.session->closeQuietly();
 }
 
@@ -85,12 +149,12 @@ void SerialSessionTest::devicesAnswerReads()
     QVERIFY(f.started);
     QCOMPARE(f.session->ensureOpen(), 0);
     QCOMPARE(f.session->writeFrame(hex("5A5BFF120000")), 0);
-    QCOMPARE(f.session->readReplyHex(1, 150), QStringLiteral("01"));
+    QCOMPARE(f.session->readReply(1, 150).hex(), QStringLiteral("01"));
     QCOMPARE(f.session->writeFrame(hex("5A5BFF100102")), 0);
-    QCOMPARE(f.session->readReplyHex(1, 150), QStringLiteral("12"));
+    QCOMPARE(f.session->readReply(1, 150).hex(), QStringLiteral("12"));
     // Another address: nobody answers.
     QCOMPARE(f.session->writeAndDrain(hex("5A5B02120000")), 0);
-    QCOMPARE(f.session->readReplyHex(1, 150), QStringLiteral("Err"));
+    QCOMPARE(described(f.session->readReply(1, 150)), QStringLiteral("silent"));
     f.session->closeQuietly();
     QVERIFY(f.line->waitForFrames(3));
 }
@@ -103,9 +167,9 @@ void SerialSessionTest::severalDevicesAnswerTogether()
     QVERIFY(f.started);
     QCOMPARE(f.session->ensureOpen(), 0);
     QCOMPARE(f.session->writeFrame(hex("5A5BFF120000")), 0);
-    QCOMPARE(f.session->readReplyHex(1, 150), QStringLiteral("Err"));
+    QCOMPARE(described(f.session->readReply(1, 150)), QStringLiteral("surplus"));
     QCOMPARE(f.session->writeFrame(hex("5A5B02120000")), 0);
-    QCOMPARE(f.session->readReplyHex(1, 150), QStringLiteral("02"));
+    QCOMPARE(f.session->readReply(1, 150).hex(), QStringLiteral("02"));
     f.session->closeQuietly();
 }
 
@@ -162,7 +226,7 @@ void SerialSessionTest::frameAtAnotherRateIsIgnored()
     f.session->setSettings(SerialSession::settingsFor(9600));
     QCOMPARE(f.session->ensureOpen(), 0);
     QCOMPARE(f.session->writeAndDrain(hex("5A5BFF190000")), 0);
-    QCOMPARE(f.session->readReplyHex(1, 50), QStringLiteral("Err"));
+    QCOMPARE(described(f.session->readReply(1, 50)), QStringLiteral("silent"));
     f.session->closeQuietly();
     QVERIFY(f.line->waitForFrames(1));
     QCOMPARE(f.line->frames().first().baudRate, 9600);

@@ -325,9 +325,9 @@ void VirtualDeviceTest::captionSimProgram()
     session.setSettings(link::SerialSession::settingsFor(9600));
     QCOMPARE(session.ensureOpen(), 0);
     QCOMPARE(session.writeFrame(hex("5A5BFF120000")), 0);
-    QCOMPARE(session.readReplyHex(1, 150), QStringLiteral("07"));
+    QCOMPARE(session.readReply(1, 150).hex(), QStringLiteral("07"));
     QCOMPARE(session.writeFrame(hex("5A5BFF100102")), 0);
-    QCOMPARE(session.readReplyHex(1, 150), QStringLiteral("12"));
+    QCOMPARE(session.readReply(1, 150).hex(), QStringLiteral("12"));
     QCOMPARE(session.writeAndDrain(hex("5A5BFF220000"
                                        "000004"
                                        "A3C1A3C2")),
