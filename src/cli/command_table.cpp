@@ -4,6 +4,7 @@
 #include "cli/display_commands.h"
 #include "cli/message_store_command.h"
 #include "cli/page_store_command.h"
+#include "cli/schedule_command.h"
 #include "cli/scroll_params_command.h"
 #include "cli/send_commands.h"
 #include "cli/shortcut_store_command.h"
@@ -44,6 +45,8 @@ constexpr Reach kSendAndRecord{true, true, true, Scope::Send};
 constexpr Reach kAdmin{true, true, false, Scope::Admin};
 constexpr Reach kAdminAndRecord{true, true, true, Scope::Admin};
 constexpr Reach kStoreDrawn{true, true, true, Scope::Admin, true};
+// Keeps cues in the program folder and runs them, any command of this table among them.
+constexpr Reach kSchedule{true, true, true, Scope::Admin, true};
 
 CommandSpec row(const char *name, const char *arguments, const QString &summary,
                 const QString &synopsis, QList<OptionSpec> options, QString (*help)(),
@@ -187,6 +190,22 @@ QList<CommandSpec> makeTable()
             QStringLiteral("扫描连接的设备 / which devices of --to book|queue answer (--json)"),
             QStringLiteral("captionctl --to book|queue:A,B,… scan [--json]"), {json}, scanHelp,
             kRead, runScan),
+        row("schedule", "",
+            QStringLiteral("定时播出 / cues on the clock: add, list, remove, enable, disable, "
+                           "check, run"),
+            QStringLiteral(
+                "captionctl schedule add --name NAME (--at DATE-TIME | --daily HH:MM[:SS] |\n"
+                "                        --weekly DAYS HH:MM[:SS] | --every STEP --from HH:MM "
+                "--to HH:MM)\n"
+                "                        -- [--port P] [--to TARGET] COMMAND [options] [ARGS]\n"
+                "captionctl schedule list [--json]\n"
+                "captionctl schedule remove|enable|disable NAME\n"
+                "captionctl schedule check\n"
+                "captionctl schedule run [--for SECONDS] [--grace SECONDS]"),
+            {value("name", "NAME"), value("at", "DATE-TIME"), value("daily", "HH:MM[:SS]"),
+             value("weekly", "DAYS"), value("every", "STEP"), value("from", "HH:MM"),
+             value("to", "HH:MM"), json, value("for", "SECONDS"), value("grace", "SECONDS")},
+            scheduleHelp, kSchedule, runSchedule),
     };
 }
 

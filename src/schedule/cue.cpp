@@ -114,12 +114,14 @@ QStringList commandLine(const Cue &cue)
         line << QStringLiteral("--port") << cue.port;
     if (cue.to != QLatin1String("broadcast"))
         line << QStringLiteral("--to") << cue.to;
-    // --yes stands before the command, as captionctl takes it.
-    if (cue.options.value(QStringLiteral("yes")).toBool())
-        line << QStringLiteral("--yes");
+    // The options of every command stand before it, as captionctl takes them.
+    const QStringList global{QStringLiteral("yes"), QStringLiteral("dry-run")};
+    for (const QString &name : global)
+        if (cue.options.value(name).toBool())
+            line << QStringLiteral("--") + name;
     line << cue.command;
     for (auto it = cue.options.cbegin(); it != cue.options.cend(); ++it) {
-        if (it.key() == QLatin1String("yes"))
+        if (global.contains(it.key()))
             continue;
         if (it->typeId() == QMetaType::Bool) {
             if (it->toBool())
