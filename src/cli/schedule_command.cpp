@@ -291,54 +291,54 @@ namespace caption::cli {
 
 QString scheduleHelp()
 {
-    return QStringLiteral(R"(定时播出：到点运行一条 captionctl 命令。节目单保存在程序文件夹的
-savefiles/schedule.json（UTF-8 JSON，整体写入）；手工改错的文件会被拒绝，并指出行号或
-哪一条、哪个字段，文件原样保留。
-Cues on the clock: each runs one captionctl command at its time. The schedule is
-savefiles/schedule.json in the program folder (UTF-8 JSON, written whole); a hand-edited
-file with a fault is refused with its line, or the cue and field, named, and left as it is.
+    return QStringLiteral(R"(    定时播出：到点运行一条 captionctl 命令。节目单保存在程序文件夹的
+    savefiles/schedule.json（UTF-8 JSON，整体写入）；手工改错的文件会被拒绝，并指出行号或
+    哪一条、哪个字段，文件原样保留。
+    Cues on the clock: each runs one captionctl command at its time. The schedule is
+    savefiles/schedule.json in the program folder (UTF-8 JSON, written whole); a hand-edited
+    file with a fault is refused with its line, or the cue and field, named, and left as it is.
 
-    add       新增一条 / add a cue. The command after "--" is checked as captionctl would
-              run it; a cue it would refuse is refused now, with the command's own message.
-              Options that name a file (--picture) and those of the runner (--baud,
-              --data-dir, --log) are not taken into a cue.
-      --name NAME           名称（唯一）/ the cue's name, one of a kind
-      --at DATE-TIME        一次：本地时间 2026-12-24T19:58:00（T 可写作空格）
-                            once, local time; a space in place of the T is taken too
-      --daily HH:MM[:SS]    每天 / every day
-      --weekly DAYS HH:MM   每周几：MON,TUE,WED,THU,FRI,SAT,SUN / on those weekdays
-      --every STEP          每隔 30s、10m、2h，在 --from 与 --to 之间（含两端；--to 早于
-      --from HH:MM          --from 则跨过午夜）/ every STEP from --from up to and
-      --to HH:MM            including --to (before --from: through midnight)
-    list      每条及其下次时间 / each cue and its next firing (--json)
-    remove | enable | disable NAME
-    check     检查节目单与每条命令；退出码 0 或首个错误的退出码
-              validates the file and each cue's command: exit 0, or the first fault
-    run       在前台运行节目单，每次播出打印一行 / runs the schedule in the foreground,
-              one line per firing, until stopped
-      --for SECONDS         运行这么久后退出 / stop after SECONDS
-      --grace SECONDS       宽限（默认 60）/ the grace period (default 60)
+        add       新增一条 / add a cue. The command after "--" is checked as captionctl would
+                  run it; a cue it would refuse is refused now, with the command's own message.
+                  Options that name a file (--picture) and those of the runner (--baud,
+                  --data-dir, --log) are not taken into a cue.
+          --name NAME           名称（唯一）/ the cue's name, one of a kind
+          --at DATE-TIME        一次：本地时间 2026-12-24T19:58:00（T 可写作空格）
+                                once, local time; a space in place of the T is taken too
+          --daily HH:MM[:SS]    每天 / every day
+          --weekly DAYS HH:MM   每周几：MON,TUE,WED,THU,FRI,SAT,SUN / on those weekdays
+          --every STEP          每隔 30s、10m、2h，在 --from 与 --to 之间（含两端；--to 早于
+          --from HH:MM          --from 则跨过午夜）/ every STEP from --from up to and
+          --to HH:MM            including --to (before --from: through midnight)
+        list      每条及其下次时间 / each cue and its next firing (--json)
+        remove | enable | disable NAME
+        check     检查节目单与每条命令；退出码 0 或首个错误的退出码
+                  validates the file and each cue's command: exit 0, or the first fault
+        run       在前台运行节目单，每次播出打印一行 / runs the schedule in the foreground,
+                  one line per firing, until stopped
+          --for SECONDS         运行这么久后退出 / stop after SECONDS
+          --grace SECONDS       宽限（默认 60）/ the grace period (default 60)
 
-时间按本机时区的墙上时间。时钟被拨快：跳过的时刻在宽限内立即播出，超过宽限记为
-“missed”；时钟被拨慢：同一时刻不会播出两次。夏令时跳过的时刻在跳变后立即播出，重复的
-时刻只播出一次。重启后不重播已播出的时刻（savefiles/schedule-state.json）。发送失败（串口
-不在、设备无应答）在宽限内每秒重试，之后记为 failed。
-The wall clock of the local time zone. Stepped forward: skipped times fire at once if less
-than the grace period late, else they are reported missed; stepped back: no time fires twice.
-A time a daylight-saving change skips fires when the clocks jump; one that occurs twice fires
-once. A restart does not fire again what fired (savefiles/schedule-state.json). A send that
-fails for want of the line or an answer is tried each second until its grace period ends, then
-reported failed with the message.
+    时间按本机时区的墙上时间。时钟被拨快：跳过的时刻在宽限内立即播出，超过宽限记为
+    “missed”；时钟被拨慢：同一时刻不会播出两次。夏令时跳过的时刻在跳变后立即播出，重复的
+    时刻只播出一次。重启后不重播已播出的时刻（savefiles/schedule-state.json）。发送失败（串口
+    不在、设备无应答）在宽限内每秒重试，之后记为 failed。
+    The wall clock of the local time zone. Stepped forward: skipped times fire at once if less
+    than the grace period late, else they are reported missed; stepped back: no time fires twice.
+    A time a daylight-saving change skips fires when the clocks jump; one that occurs twice fires
+    once. A restart does not fire again what fired (savefiles/schedule-state.json). A send that
+    fails for want of the line or an answer is tried each second until its grace period ends, then
+    reported failed with the message.
 
-每个程序文件夹只允许一个运行者（程序文件夹中的 schedule.lock）；第二个会说明由哪个进程
-（pid、主机）持有并以 1 退出。
-One runner per program folder (schedule.lock in it): a second one names the process (pid,
-host) that holds it and exits with 1.
+    每个程序文件夹只允许一个运行者（程序文件夹中的 schedule.lock）；第二个会说明由哪个进程
+    （pid、主机）持有并以 1 退出。
+    One runner per program folder (schedule.lock in it): a second one names the process (pid,
+    host) that holds it and exits with 1.
 
-    captionctl schedule add --name 赞助 --daily 19:58 -- --to 3 scroll "今晚八点"
-    captionctl schedule add --name 提示 --every 10m --from 18:00 --to 22:00 -- captions on
-    captionctl schedule add --name 台标 --weekly MON,FRI 07:00 -- call-page 2
-    captionctl --port COM2 schedule run
+        captionctl schedule add --name 赞助 --daily 19:58 -- --to 3 scroll "今晚八点"
+        captionctl schedule add --name 提示 --every 10m --from 18:00 --to 22:00 -- captions on
+        captionctl schedule add --name 台标 --weekly MON,FRI 07:00 -- call-page 2
+        captionctl --port COM2 schedule run
 )");
 }
 
