@@ -197,7 +197,7 @@ private:
     }
 
     // Runs the cue's command; false when it is to be tried again.
-    bool fire(const Cue &cue, const QDateTime &instant)
+    bool fire(const Cue &cue, const QDateTime &instant, bool again = false)
     {
         const ParsedInvocation parsed = cueInvocation(cue, m_c.invocation.port);
         CommandResult result = parsed.refusal;
@@ -216,6 +216,11 @@ private:
         }
         const QString message = firstLine(result.err);
         if (worthRetrying(result.exit) && late < m_state->graceMs()) {
+            if (!again)
+                m_c.out << QStringLiteral("%1 %2 not sent, trying again until %3: %4")
+                               .arg(when(instant), cue.name,
+                                    when(instant.addMSecs(m_state->graceMs())), message)
+                        << Qt::endl;
             m_retries.append(Retry{cue, instant, m_clock.elapsed() + kRetryEveryMs, message});
             return false;
         }
@@ -232,7 +237,7 @@ private:
             if (r.nextTryMs > m_clock.elapsed())
                 m_retries.append(r);
             else
-                fire(r.cue, r.instant);
+                fire(r.cue, r.instant, true);
         }
     }
 
