@@ -144,6 +144,7 @@ std::optional<Refusal> readServerOptions(const QCommandLineParser &parser, const
     server.pace = std::exchange(setup.line.pace, false);
     server.hangupAfter = std::exchange(setup.line.hangupAfter, -1);
     server.reconnectDelayMs = setup.line.reconnectDelayMs;
+    setup.line.behindServer = true;
     return std::nullopt;
 }
 

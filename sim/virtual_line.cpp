@@ -483,6 +483,8 @@ bool VirtualLine::portHeld() const
 
 bool VirtualLine::lineTaken() const
 {
+    if (m_options.behindServer)
+        return true; // the server passes each part on as it comes
     int waiting = 0;
     return m_slave < 0 || ::ioctl(m_slave, FIONREAD, &waiting) != 0 || waiting == 0;
 }
@@ -505,7 +507,7 @@ void VirtualLine::receive(const QByteArray &bytes, qint32 rate)
 void VirtualLine::writeToLine(const QByteArray &bytes)
 {
     emit answered(bytes);
-    if (m_master < 0)
+    if (m_master < 0 || m_options.behindServer)
         return;
     qsizetype done = 0;
     while (done < bytes.size()) {

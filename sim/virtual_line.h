@@ -32,6 +32,8 @@ struct LineOptions
     int bodyDelayMs = 20;       // between the head of the status reply being read and its body
     int reconnectDelayMs = 300; // after a drop, the line comes back this much later
     int silenceMs = 200;        // a frame still incomplete after this much silence is cut
+    // A network server carries the line: replies go only to it, none into the terminal.
+    bool behindServer = false;
     // By device address: the devices that answer wrongly.
     QHash<quint8, ReplyFault> replyFaults;
 };

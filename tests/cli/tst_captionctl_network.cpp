@@ -140,7 +140,7 @@ void CaptionctlNetworkTest::rateChangeReachesTheServersLine()
              3);
     // The saved rate: the server's line goes to 9600 and the read is answered there.
     const Run read = runCaptionctl({"--port", sim.target(), "--to", "7", "status"}, dir.path());
-    QCOMPARE(read.exit, 0);
+    QVERIFY2(read.exit == 0, qPrintable(read.err));
     QVERIFY(!read.out.isEmpty());
     const int set = int(sim.lines.indexOf("line set to 9600,N,8,1"));
     QVERIFY(set > 0);
