@@ -1,17 +1,23 @@
 // A modelled UART for tests and benchmarks, loaded with LD_PRELOAD. A pseudo-terminal takes
 // tens of kilobytes at once and its tcdrain returns at once; here each byte written to a
 // terminal's slave side also takes 10 bits of time at the output rate, as on a real port:
-// TIOCOUTQ reports the bytes still leaving and tcdrain returns once the last has left.
+// TIOCOUTQ reports the bytes still leaving and tcdrain returns once the last has left. An
+// output flush throws away what has not left; with MODELLED_UART_FLUSH=keep-fifo, as a UART
+// whose flush empties its driver's queue but not its own FIFO, what is in the FIFO still goes
+// out (a pseudo-terminal keeps every byte until its reader takes it: only a flush loses them).
 #include <array>
 #include <cerrno>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <dlfcn.h>
 #include <map>
 #include <mutex>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -37,6 +43,7 @@ template <typename F> F real(const char *name)
 }
 
 using WriteFn = ssize_t (*)(int, const void *, size_t);
+using WritevFn = ssize_t (*)(int, const iovec *, int);
 using CloseFn = int (*)(int);
 using IoctlFn = int (*)(int, unsigned long, void *);
 using IntFn = int (*)(int);
@@ -110,6 +117,43 @@ LineState *modelled(int fd)
     return &g_lines[status.st_rdev];
 }
 
+// Counts written bytes into the line's time at its rate.
+void noteWritten(int fd, ssize_t written)
+{
+    if (written <= 0)
+        return;
+    const std::lock_guard lock(g_mutex);
+    if (LineState *line = modelled(fd)) {
+        const long long rate = rateOf(fd);
+        if (rate > 0) {
+            const long long start = line->busyUntilNs > nowNs() ? line->busyUntilNs : nowNs();
+            line->busyUntilNs = start + written * 10 * 1000000000LL / rate;
+        }
+    }
+}
+
+bool flushKeepsFifo()
+{
+    const char *set = getenv("MODELLED_UART_FLUSH");
+    return set && std::strcmp(set, "keep-fifo") == 0;
+}
+
+// The queue a flush really empties (-1: none).
+int flushedQueue(int fd, int queue)
+{
+    if (queue != TCOFLUSH && queue != TCIOFLUSH)
+        return queue;
+    const std::lock_guard lock(g_mutex);
+    LineState *line = modelled(fd);
+    if (!line)
+        return queue;
+    if (!flushKeepsFifo() || line->busyUntilNs - nowNs() > fifoNs(rateOf(fd))) {
+        line->busyUntilNs = 0; // what had not left is thrown away
+        return queue;
+    }
+    return queue == TCIOFLUSH ? TCIFLUSH : -1;
+}
+
 } // namespace
 
 extern "C" {
@@ -127,19 +171,18 @@ __attribute__((visibility("default"))) ssize_t write(int fd, const void *data, s
 {
     static const WriteFn realWrite = real<WriteFn>("write");
     const ssize_t written = realWrite(fd, data, size);
-    if (written <= 0)
-        return written;
     const int savedErrno = errno;
-    {
-        const std::lock_guard lock(g_mutex);
-        if (LineState *line = modelled(fd)) {
-            const long long rate = rateOf(fd);
-            if (rate > 0) {
-                const long long start = line->busyUntilNs > nowNs() ? line->busyUntilNs : nowNs();
-                line->busyUntilNs = start + written * 10 * 1000000000LL / rate;
-            }
-        }
-    }
+    noteWritten(fd, written);
+    errno = savedErrno;
+    return written;
+}
+
+__attribute__((visibility("default"))) ssize_t writev(int fd, const iovec *parts, int count)
+{
+    static const WritevFn realWritev = real<WritevFn>("writev");
+    const ssize_t written = realWritev(fd, parts, count);
+    const int savedErrno = errno;
+    noteWritten(fd, written);
     errno = savedErrno;
     return written;
 }
@@ -180,6 +223,10 @@ __attribute__((visibility("default"))) int ioctl(int fd, unsigned long request, 
             return 0;
         }
     }
+    if (request == TCFLSH) {
+        const int queue = flushedQueue(fd, int(reinterpret_cast<intptr_t>(argument)));
+        return queue < 0 ? 0 : realIoctl(fd, request, reinterpret_cast<void *>(intptr_t(queue)));
+    }
     return realIoctl(fd, request, argument);
 }
 
@@ -206,12 +253,8 @@ __attribute__((visibility("default"))) int tcdrain(int fd)
 __attribute__((visibility("default"))) int tcflush(int fd, int queue)
 {
     static const FlushFn realTcflush = real<FlushFn>("tcflush");
-    if (queue == TCOFLUSH || queue == TCIOFLUSH) {
-        const std::lock_guard lock(g_mutex);
-        if (LineState *line = modelled(fd))
-            line->busyUntilNs = 0; // what had not left is thrown away
-    }
-    return realTcflush(fd, queue);
+    const int flushed = flushedQueue(fd, queue);
+    return flushed < 0 ? 0 : realTcflush(fd, flushed);
 }
 
 } // extern "C"
