@@ -151,11 +151,11 @@ void PortMapFileTest::unusableContentIsNamed_data()
     QTest::newRow("UTF-16 with its mark") << QByteArray("\xFF\xFE"
                                                         "C\0O\0M\0"
                                                         "1\0=\0/\0x\0",
-                                                        18)
+                                                        16)
                                           << QStringList{"不是 UTF-8 文本"} << "/dev/ttyS0";
     QTest::newRow("UTF-16 without a mark") << QByteArray("C\0O\0M\0"
                                                          "1\0=\0/\0x\0",
-                                                         16)
+                                                         14)
                                            << QStringList{"不是 UTF-8 文本"} << "/dev/ttyS0";
 }
 
