@@ -198,8 +198,7 @@ QList<CommandSpec> makeTable()
             QStringLiteral("扫描连接的设备 / which devices of --to book|queue answer (--json)"),
             QStringLiteral("captionctl --to book|queue:A,B,… scan [--json]"), {json}, scanHelp,
             kRead, runScan),
-        row("as-run", "",
-            QStringLiteral("播出记录 / the as-run log: list, verify, prune"),
+        row("as-run", "", QStringLiteral("播出记录 / the as-run log: list, verify, prune"),
             QStringLiteral("captionctl as-run [--since DATE] [--until DATE] [--source NAME] "
                            "[--json|--csv]\n"
                            "captionctl as-run verify\n"
