@@ -5,6 +5,7 @@
 #include "cli/display_commands.h"
 #include "cli/message_store_command.h"
 #include "cli/page_store_command.h"
+#include "cli/schedule_command.h"
 #include "cli/scroll_params_command.h"
 #include "cli/send_commands.h"
 #include "cli/shortcut_store_command.h"
@@ -47,6 +48,8 @@ constexpr Reach kAdminAndRecord{true, true, true, Scope::Admin};
 constexpr Reach kStoreDrawn{true, true, true, Scope::Admin, true};
 // Reads the program folder's logs; prune (--before) removes old rows.
 constexpr Reach kLogs{false, false, true, Scope::Read};
+// Keeps cues in the program folder and runs them, any command of this table among them.
+constexpr Reach kSchedule{true, true, true, Scope::Admin, true};
 
 CommandSpec row(const char *name, const char *arguments, const QString &summary,
                 const QString &synopsis, QList<OptionSpec> options, QString (*help)(),
@@ -206,6 +209,22 @@ QList<CommandSpec> makeTable()
             {value("since", "DATE"), value("until", "DATE"), value("source", "NAME"), json,
              flag("csv"), pruneBefore()},
             asRunHelp, kLogs, runAsRun),
+        row("schedule", "",
+            QStringLiteral("定时播出 / cues on the clock: add, list, remove, enable, disable, "
+                           "check, run"),
+            QStringLiteral(
+                "captionctl schedule add --name NAME (--at DATE-TIME | --daily HH:MM[:SS] |\n"
+                "                        --weekly DAYS HH:MM[:SS] | --every STEP --from HH:MM "
+                "--to HH:MM)\n"
+                "                        -- [--port P] [--to TARGET] COMMAND [options] [ARGS]\n"
+                "captionctl schedule list [--json]\n"
+                "captionctl schedule remove|enable|disable NAME\n"
+                "captionctl schedule check\n"
+                "captionctl schedule run [--for SECONDS] [--grace SECONDS]"),
+            {value("name", "NAME"), value("at", "DATE-TIME"), value("daily", "HH:MM[:SS]"),
+             value("weekly", "DAYS"), value("every", "STEP"), value("from", "HH:MM"),
+             value("to", "HH:MM"), json, value("for", "SECONDS"), value("grace", "SECONDS")},
+            scheduleHelp, kSchedule, runSchedule),
     };
 }
 

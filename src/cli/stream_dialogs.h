@@ -27,6 +27,8 @@ public:
 
     // The file every open-file dialog answers with (--picture); empty: cancelled.
     void setChosenFile(const QString &path) { m_chosenFile = path; }
+    // Standard error, for what a command says besides the dialogs.
+    QTextStream &errorStream() const { return m_err; }
     // A question was answered No: the operation was refused, not failed.
     bool declinedAny() const { return m_declined; }
     // Every message and question said so far, in order (for the as-run log).

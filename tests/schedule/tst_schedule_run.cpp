@@ -1,0 +1,207 @@
+// captionctl schedule end to end: cues written by `schedule add`, run by `schedule run` against
+// caption-sim, one runner per program folder, and a hand-edited file refused as it stands.
+#include "hex.h"
+#include "sim_process.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace caption::test;
+
+namespace {
+
+struct Run
+{
+    int exit = -1;
+    QString out;
+    QString err;
+};
+
+Run captionctl(const QStringList &arguments)
+{
+    QProcess p;
+    p.start(qEnvironmentVariable("CAPTIONCTL"), arguments);
+    if (!p.waitForFinished(60000))
+        return {};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+// A runner in its own process, with what it printed so far.
+struct Runner
+{
+    QProcess process;
+    QStringList lines;
+
+    explicit Runner(const QStringList &arguments)
+    {
+        QObject::connect(&process, &QProcess::readyReadStandardOutput, &process, [this] {
+            while (process.canReadLine())
+                lines << QString::fromUtf8(process.readLine()).trimmed();
+        });
+        process.start(qEnvironmentVariable("CAPTIONCTL"), arguments);
+    }
+    ~Runner()
+    {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    Runner(const Runner &) = delete;
+    Runner &operator=(const Runner &) = delete;
+
+    bool printed(const QString &part) const
+    {
+        return std::any_of(lines.cbegin(), lines.cend(),
+                           [&part](const QString &l) { return l.contains(part); });
+    }
+};
+
+QString local(const QDateTime &at)
+{
+    return at.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+} // namespace
+
+class ScheduleRunTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void twoCuesReachTheDevice();
+    void refusedCuesAndFaultyFile_data();
+    void refusedCuesAndFaultyFile();
+};
+
+void ScheduleRunTest::twoCuesReachTheDevice()
+{
+    SimProcess sim({"--device", "1@115200"});
+    QVERIFY(sim.started());
+    QTemporaryDir dir;
+    const QString data = dir.filePath("data");
+
+    // Whole seconds a little ahead: the runner is up well before the first.
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime first = now.addMSecs(3000 - now.time().msec());
+    const QDateTime second = first.addSecs(2);
+    const QStringList where{"--", "--port", sim.target()};
+    Run add = captionctl(
+        QStringList{"--data-dir", data, "schedule", "add", "--name", "一", "--at", local(first)} +
+        where + QStringList{"display", "10"});
+    QVERIFY2(add.exit == 0, qPrintable(add.err));
+    add = captionctl(QStringList{"--data-dir", data, "schedule", "add", "--name", "two", "--at",
+                                 local(second).replace(' ', 'T')} +
+                     where + QStringList{"display", "12"});
+    QVERIFY2(add.exit == 0, qPrintable(add.err));
+
+    Runner runner({"--data-dir", data, "schedule", "run", "--for", "30"});
+    QTRY_VERIFY_WITH_TIMEOUT(runner.printed("running 2 cues"), 20000);
+
+    // A second runner on the same folder names the first and does not start.
+    const Run second_runner = captionctl({"--data-dir", data, "schedule", "run", "--for", "1"});
+    QCOMPARE(second_runner.exit, 1);
+    QVERIFY2(
+        second_runner.err.contains(QStringLiteral("(pid %1 on ").arg(runner.process.processId())),
+        qPrintable(second_runner.err));
+
+    QTRY_VERIFY_WITH_TIMEOUT(runner.printed(" two sent"), 20000);
+    QVERIFY(runner.printed(QStringLiteral(" 一 sent")));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        sim.frames(), (QList<QByteArray>{hex("5A5BFF13000A00"), hex("5A5BFF13000C00")}), 20000);
+    // Each line names its own instant.
+    const QString firstLine = runner.lines.filter(" 一 sent").value(0);
+    QVERIFY2(firstLine.startsWith(
+                 first.toOffsetFromUtc(first.offsetFromUtc()).toString(Qt::ISODate).left(19)),
+             qPrintable(firstLine));
+
+    // A restart does not fire them again: once cues, both gone by.
+    runner.process.kill();
+    QVERIFY(runner.process.waitForFinished(10000));
+    Runner again({"--data-dir", data, "schedule", "run", "--for", "2"});
+    QVERIFY(again.process.waitForFinished(20000));
+    QCOMPARE(again.process.exitCode(), 0);
+    QVERIFY2(!again.printed(" sent"), qPrintable(again.lines.join('\n')));
+    QCOMPARE(sim.frames().size(), 2);
+}
+
+void ScheduleRunTest::refusedCuesAndFaultyFile_data()
+{
+    QTest::addColumn<QStringList>("add");
+    QTest::addColumn<int>("exit");
+    QTest::addColumn<QString>("err");
+
+    QTest::newRow("the command's own refusal")
+        << QStringList{"--daily", "19:58", "--", "display", "99"} << 64
+        << "captionctl: FUNCTION must be a number 8-17, not \"99\"\n";
+    QTest::newRow("an unknown command") << QStringList{"--daily", "19:58", "--", "dance"} << 64
+                                        << "captionctl: unknown command \"dance\"\n";
+    QTest::newRow("a file on this machine")
+        << QStringList{"--daily", "19:58", "--", "page-store", "1", "--picture", "a.png"} << 64
+        << "captionctl: --picture names a file on this machine and is not taken from a request\n";
+    QTest::newRow("a bad time") << QStringList{"--daily", "19:60", "--", "captions", "on"} << 64
+                                << "captionctl: --daily takes a time of day HH:MM or HH:MM:SS\n";
+    QTest::newRow("weekly without its time")
+        << QStringList{"--weekly", "MON,FRI", "--", "captions", "on"} << 64
+        << "captionctl: --weekly MON,FRI needs a time of day HH:MM[:SS] after it\n";
+    QTest::newRow("every without a window")
+        << QStringList{"--every", "10m", "--from", "18:00", "--", "captions", "on"} << 64
+        << "captionctl: --every needs --from and --to\n";
+    QTest::newRow("two rules")
+        << QStringList{"--daily", "19:58", "--at", "2026-12-24 19:58", "--", "captions", "on"} << 64
+        << "captionctl: schedule add takes one of --at, --daily, --weekly, --every\n";
+    QTest::newRow("the same name twice")
+        << QStringList{"--daily", "20:00", "--", "captions", "on"} << 64
+        << "captionctl: a cue named \"cue\" is already in the schedule\n";
+}
+
+// A refused cue changes nothing; a hand-edited fault is named and the file left as it is.
+void ScheduleRunTest::refusedCuesAndFaultyFile()
+{
+    QFETCH(QStringList, add);
+    QFETCH(int, exit);
+    QFETCH(QString, err);
+
+    QTemporaryDir dir;
+    const QString data = dir.path();
+    QCOMPARE(captionctl({"--data-dir", data, "schedule", "add", "--name", "cue", "--daily", "19:00",
+                         "--", "captions", "on"})
+                 .exit,
+             0);
+    const QString path = dir.filePath("savefiles/schedule.json");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    const Run refused = captionctl(
+        QStringList{"--data-dir", data, "schedule", "add", "--name",
+                    QTest::currentDataTag() == QLatin1String("the same name twice") ? "cue"
+                                                                                    : "other"} +
+        add);
+    QCOMPARE(refused.exit, exit);
+    QVERIFY2(refused.err.contains(err), qPrintable(refused.err));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    file.close();
+
+    // Hand-edited: a comma lost on line 3.
+    QByteArray edited = before;
+    edited.replace("\"enabled\": true,", "\"enabled\": true");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(edited);
+    file.close();
+    const Run check = captionctl({"--data-dir", data, "schedule", "check"});
+    QCOMPARE(check.exit, 1);
+    QVERIFY2(check.err.contains("schedule.json: line "), qPrintable(check.err));
+    const Run listed = captionctl({"--data-dir", data, "schedule", "disable", "cue"});
+    QCOMPARE(listed.exit, 1);
+    QCOMPARE(listed.err, check.err);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), edited);
+}
+
+QTEST_GUILESS_MAIN(ScheduleRunTest)
+#include "tst_schedule_run.moc"
