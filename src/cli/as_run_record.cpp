@@ -29,8 +29,10 @@ QString quoted(const QString &word)
 
 } // namespace
 
-bool logsAsRun(const Invocation &invocation, bool checkOnly)
+bool logsAsRun(const Invocation &invocation, bool checkOnly, int exit, bool wroteAny)
 {
+    if (exit == Exit::Sent && !wroteAny)
+        return false;
     return !checkOnly && !invocation.dryRun && !invocation.help && invocation.command &&
            invocation.command->talksToDevice;
 }

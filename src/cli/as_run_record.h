@@ -21,8 +21,10 @@ struct RunFacts
     QString message; // what the run said (the console's messages)
 };
 
-// A run that reaches, or tries to reach, a line is logged; dry runs and checks are not.
-bool logsAsRun(const Invocation &invocation, bool checkOnly);
+// A run of a command that reaches, or tries to reach, a line is logged; dry runs and checks
+// are not, nor a run that ended well without writing a byte (it only kept files, as a
+// command that runs other commands does: they are logged themselves).
+bool logsAsRun(const Invocation &invocation, bool checkOnly, int exit, bool wroteAny);
 // The command as it would be typed: its name, the options given, then its arguments.
 QString commandText(const Invocation &invocation);
 asrun::Outcome outcomeOfExit(int exit);

@@ -171,7 +171,7 @@ private:
     // stops nothing: it is said once, after the operation.
     void logAsRun(const QDateTime &startedAt, int exit, const QString &message)
     {
-        if (!logsAsRun(m_invocation, m_checkOnly))
+        if (!logsAsRun(m_invocation, m_checkOnly, exit, !m_writes.isEmpty()))
             return;
         const QString device = m_session->devicePath();
         const QString item = m_session->portItemText();

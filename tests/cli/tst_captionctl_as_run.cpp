@@ -177,6 +177,8 @@ void CaptionctlAsRunTest::noRow_data()
     QTest::newRow("usage error") << QStringList{"captions", "maybe"} << 64;
     QTest::newRow("listing") << QStringList{"as-run"} << 0;
     QTest::newRow("verify") << QStringList{"as-run", "verify"} << 0;
+    // Runs other commands, which are logged themselves; it reaches no line of its own.
+    QTest::newRow("schedule kept") << QStringList{"schedule", "list"} << 0;
 }
 
 void CaptionctlAsRunTest::noRow()
