@@ -3,10 +3,12 @@
 #include "asrun/row_digest.h"
 #include "store/app_paths.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QVariant>
 
 namespace caption::asrun {
@@ -16,6 +18,7 @@ namespace {
 constexpr int kSchemaVersion = 1;
 // Several appenders wait for one another's transaction this long before giving up.
 constexpr int kBusyMilliseconds = 10000;
+constexpr int kLockedRetryMilliseconds = 20;
 
 const char *const kColumns = "id, time, utc_offset, source, command, port, addressing, bytes, "
                              "frames_digest, outcome, message, previous, digest";
@@ -223,9 +226,18 @@ QString AsRunLog::open()
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyMilliseconds));
     if (!db.open())
         return openFault(errorText(db.lastError()));
-    // Readers never wait for a writer, and a killed writer leaves no torn page behind.
+    // Readers never wait for a writer, and a killed writer leaves no torn page behind. SQLite
+    // answers "locked" at once, without its busy wait, while another process makes the file
+    // WAL too, so a log that two programs open first at the same time tries again here.
     QSqlQuery mode(db);
-    if (const QString why = run(mode, QStringLiteral("PRAGMA journal_mode = WAL")); !why.isEmpty())
+    const QDeadlineTimer deadline(kBusyMilliseconds);
+    QString why = run(mode, QStringLiteral("PRAGMA journal_mode = WAL"));
+    while (!why.isEmpty() && mode.lastError().nativeErrorCode() == QLatin1String("5") &&
+           !deadline.hasExpired()) {
+        QThread::msleep(kLockedRetryMilliseconds);
+        why = run(mode, QStringLiteral("PRAGMA journal_mode = WAL"));
+    }
+    if (!why.isEmpty())
         return openFault(why);
     mode.finish();
     Transaction transaction(db, Transaction::Write);

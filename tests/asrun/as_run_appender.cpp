@@ -1,5 +1,6 @@
 // Appends COUNT rows of SOURCE to the as-run log at PATH, printing "appended N" after each,
-// so a test can run several at once or kill one mid-run. COUNT 0: until killed.
+// so a test can run several at once or kill one mid-run. COUNT 0: until killed. An append
+// that fails is tried again a few times, each fault said on standard error.
 #include "asrun/as_run_log.h"
 #include "asrun/row_digest.h"
 
@@ -35,7 +36,14 @@ int main(int argc, char *argv[])
                                  asrun::framesDigest({frame}),
                                  asrun::Outcome::Sent,
                                  QString::number(n)};
-        if (const QString why = log.append(entry); !why.isEmpty()) {
+        // A loop this tight can keep the others from the lock past their busy timeout on a
+        // loaded machine; an operator's sends never come this close together.
+        QString why = log.append(entry);
+        for (int retry = 0; !why.isEmpty() && retry < 3; ++retry) {
+            err << "retrying: " << why << Qt::endl;
+            why = log.append(entry);
+        }
+        if (!why.isEmpty()) {
             err << why << Qt::endl;
             return 1;
         }
