@@ -72,6 +72,7 @@ class ScheduleRunTest : public QObject
 
 private slots:
     void twoCuesReachTheDevice();
+    void aFailedSendIsTriedAgain();
     void refusedCuesAndFaultyFile_data();
     void refusedCuesAndFaultyFile();
 };
@@ -125,6 +126,33 @@ void ScheduleRunTest::twoCuesReachTheDevice()
     QCOMPARE(again.process.exitCode(), 0);
     QVERIFY2(!again.printed(" sent"), qPrintable(again.lines.join('\n')));
     QCOMPARE(sim.frames().size(), 2);
+}
+
+// A line that is not there yet is tried again until the grace period ends: one cue's line comes
+// up in time and it goes out; the other's never does and it is reported failed.
+void ScheduleRunTest::aFailedSendIsTriedAgain()
+{
+    QTemporaryDir dir;
+    const QString data = dir.filePath("data");
+    const QString late = dir.filePath("late-line");
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString at = local(now.addMSecs(3000 - now.time().msec()));
+    for (const auto &[name, port] : {std::pair{"late", late}, {"never", dir.filePath("none")}}) {
+        const Run add = captionctl({"--data-dir", data, "schedule", "add", "--name", name, "--at",
+                                    at, "--", "--port", port, "display", "10"});
+        QVERIFY2(add.exit == 0, qPrintable(add.err));
+    }
+
+    Runner runner({"--data-dir", data, "schedule", "run", "--for", "60", "--grace", "8"});
+    QTRY_VERIFY_WITH_TIMEOUT(runner.printed(" late not sent, trying again until "), 20000);
+    QVERIFY(runner.printed(" never not sent, trying again until "));
+    SimProcess sim({"--device", "1@115200", "--link", late});
+    QVERIFY(sim.started());
+    QTRY_VERIFY_WITH_TIMEOUT(runner.printed(" late sent, "), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(sim.frames(), QList<QByteArray>{hex("5A5BFF13000A00")}, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(runner.printed(QStringLiteral(" never failed: 该串口不存在！")),
+                             30000);
+    QVERIFY2(!runner.printed(" late failed"), qPrintable(runner.lines.join('\n')));
 }
 
 void ScheduleRunTest::refusedCuesAndFaultyFile_data()
