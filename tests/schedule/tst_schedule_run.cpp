@@ -4,6 +4,7 @@
 #include "sim_process.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -74,6 +75,7 @@ private slots:
     void twoCuesReachTheDevice();
     void aFailedSendIsTriedAgain();
     void listEnableDisableRemove();
+    void checkNamesTheRefusedCue();
     void refusedCuesAndFaultyFile_data();
     void refusedCuesAndFaultyFile();
 };
@@ -192,6 +194,32 @@ void ScheduleRunTest::listEnableDisableRemove()
     const Run unknown = captionctl(folder + QStringList{"remove", "notice"});
     QCOMPARE(unknown.exit, 1);
     QVERIFY(unknown.err.contains("captionctl: no cue named \"notice\" in the schedule\n"));
+}
+
+// A hand-edited cue whose command would be refused: check names it with the command's words.
+void ScheduleRunTest::checkNamesTheRefusedCue()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("savefiles"));
+    QFile file(dir.filePath("savefiles/schedule.json"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"({"cues": [
+        {"name": "a", "when": {"daily": "19:00"}, "command": "captions", "arguments": ["on"]},
+        {"name": "b", "when": {"daily": "20:00"}, "command": "display", "arguments": ["99"]}]})");
+    file.close();
+    const Run check = captionctl({"--data-dir", dir.path(), "schedule", "check"});
+    QCOMPARE(check.exit, 64);
+    QVERIFY2(check.err.contains("schedule.json: cue 2 (\"b\"):\ncaptionctl: FUNCTION must be a "
+                                "number 8-17, not \"99\"\n"),
+             qPrintable(check.err));
+
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"({"cues": [
+        {"name": "a", "when": {"daily": "19:00"}, "command": "captions", "arguments": ["on"]}]})");
+    file.close();
+    const Run fine = captionctl({"--data-dir", dir.path(), "schedule", "check"});
+    QCOMPARE(fine.exit, 0);
+    QVERIFY(fine.out.endsWith("schedule.json: 1 cues, no fault\n"));
 }
 
 void ScheduleRunTest::refusedCuesAndFaultyFile_data()
