@@ -1,7 +1,9 @@
 #include "cli/invocation.h"
 
 #include "admin/address_book.h"
+#include "asrun/as_run_log.h"
 #include "cli/argument_checks.h"
+#include "cli/as_run_record.h"
 #include "cli/command_context.h"
 #include "cli/command_table.h"
 #include "cli/dry_run_line.h"
@@ -55,8 +57,18 @@ public:
                                      m_addressing,
                                      m_host.input ? *m_host.input : noInput,
                                      m_checkOnly};
-        const int exit = m_invocation.command->run(context);
+        const QDateTime startedAt = QDateTime::currentDateTime();
+        int exit = Exit::Usage;
+        try {
+            exit = m_invocation.command->run(context);
+        } catch (const UsageError &error) {
+            // Refused before any byte went out: nothing reached a line.
+            if (!m_writes.isEmpty())
+                logAsRun(startedAt, exit, error.message);
+            throw;
+        }
         finishWireLog();
+        logAsRun(startedAt, exit, m_dialogs->said().join(QLatin1Char('\n')));
         return exit;
     }
 
@@ -153,6 +165,22 @@ private:
                          .arg(why)
                   << Qt::endl;
         });
+    }
+
+    // One row for a run that reached or tried to reach a line. A log that cannot be written
+    // stops nothing: it is said once, after the operation.
+    void logAsRun(const QDateTime &startedAt, int exit, const QString &message)
+    {
+        if (!logsAsRun(m_invocation, m_checkOnly, exit, !m_writes.isEmpty()))
+            return;
+        const QString device = m_session->devicePath();
+        const QString item = m_session->portItemText();
+        const QString port = item == device ? device : QStringLiteral("%1 (%2)").arg(item, device);
+        asrun::AsRunLog log(asrun::AsRunLog::pathIn(*m_paths));
+        const QString why = log.append(
+            asRunEntry(m_invocation, m_host.source, {startedAt, port, m_writes, exit, message}));
+        if (!why.isEmpty())
+            m_err << asRunFaultText(why) << Qt::endl;
     }
 
     void finishWireLog()

@@ -1,5 +1,6 @@
 #include "cli/command_table.h"
 
+#include "cli/as_run_command.h"
 #include "cli/device_reads.h"
 #include "cli/display_commands.h"
 #include "cli/message_store_command.h"
@@ -45,6 +46,8 @@ constexpr Reach kSendAndRecord{true, true, true, Scope::Send};
 constexpr Reach kAdmin{true, true, false, Scope::Admin};
 constexpr Reach kAdminAndRecord{true, true, true, Scope::Admin};
 constexpr Reach kStoreDrawn{true, true, true, Scope::Admin, true};
+// Reads the program folder's logs; prune (--before) removes old rows.
+constexpr Reach kLogs{false, false, true, Scope::Read};
 // Keeps cues in the program folder and runs them, any command of this table among them.
 constexpr Reach kSchedule{true, true, true, Scope::Admin, true};
 
@@ -70,6 +73,14 @@ CommandSpec row(const char *name, const char *arguments, const QString &summary,
 OptionSpec powerOn()
 {
     OptionSpec o = flag("power-on");
+    o.scope = Scope::Admin;
+    return o;
+}
+
+// Removes rows of the as-run log: the program folder's to keep.
+OptionSpec pruneBefore()
+{
+    OptionSpec o = value("before", "DATE");
     o.scope = Scope::Admin;
     return o;
 }
@@ -190,6 +201,14 @@ QList<CommandSpec> makeTable()
             QStringLiteral("扫描连接的设备 / which devices of --to book|queue answer (--json)"),
             QStringLiteral("captionctl --to book|queue:A,B,… scan [--json]"), {json}, scanHelp,
             kRead, runScan),
+        row("as-run", "", QStringLiteral("播出记录 / the as-run log: list, verify, prune"),
+            QStringLiteral("captionctl as-run [--since DATE] [--until DATE] [--source NAME] "
+                           "[--json|--csv]\n"
+                           "captionctl as-run verify\n"
+                           "captionctl as-run prune --before DATE"),
+            {value("since", "DATE"), value("until", "DATE"), value("source", "NAME"), json,
+             flag("csv"), pruneBefore()},
+            asRunHelp, kLogs, runAsRun),
         row("schedule", "",
             QStringLiteral("定时播出 / cues on the clock: add, list, remove, enable, disable, "
                            "check, run"),

@@ -109,6 +109,8 @@ struct RunHost
     QString dataDir;                  // the program folder, unless the invocation names one
     QIODevice *input = nullptr;       // standard input, for TEXT "-"; none: empty
     link::SerialLine *line = nullptr; // the line to write to; none: the port opened per run
+    // Who ran it, for the as-run log: "captionctl", "schedule:NAME", ...
+    QString source = QStringLiteral("captionctl");
     // Called with the run's session before the command starts (a wire log to attach).
     std::function<void(link::SerialSession &)> sessionReady;
 };

@@ -199,6 +199,8 @@ private:
     // Runs the cue's command; false when it is to be tried again.
     bool fire(const Cue &cue, const QDateTime &instant, bool again = false)
     {
+        // How late the send began: what the operator sees on air, less the line's own time.
+        const qint64 late = instant.msecsTo(QDateTime::currentDateTimeUtc());
         const ParsedInvocation parsed = cueInvocation(cue, m_c.invocation.port);
         CommandResult result = parsed.refusal;
         if (parsed.ok()) {
@@ -207,7 +209,6 @@ private:
             invocation.logFile = m_c.invocation.logFile;
             result = runInvocation(invocation, RunHost(m_c.operation.paths.programFolder()));
         }
-        const qint64 late = instant.msecsTo(QDateTime::currentDateTimeUtc());
         if (result.exit == Exit::Sent || result.exit == Exit::NotRecorded) {
             m_c.out
                 << QStringLiteral("%1 %2 sent, %3 ms late").arg(when(instant), cue.name).arg(late)
@@ -215,7 +216,8 @@ private:
             return true;
         }
         const QString message = firstLine(result.err);
-        if (worthRetrying(result.exit) && late < m_state->graceMs()) {
+        if (worthRetrying(result.exit) &&
+            instant.msecsTo(QDateTime::currentDateTimeUtc()) < m_state->graceMs()) {
             if (!again)
                 m_c.out << QStringLiteral("%1 %2 not sent, trying again until %3: %4")
                                .arg(when(instant), cue.name,

@@ -6,6 +6,7 @@ namespace caption::cli {
 
 void StreamDialogs::showMessage(const QString &text, const QString &, base::MessageIcon)
 {
+    m_said << text;
     m_err << text << Qt::endl;
 }
 
@@ -13,11 +14,13 @@ void StreamDialogs::showDetailedMessage(const QString &text, const QString &titl
                                         base::MessageIcon icon, const QString &informativeText)
 {
     showMessage(text, title, icon);
+    m_said << informativeText;
     m_err << informativeText << Qt::endl;
 }
 
 bool StreamDialogs::askYesNo(const QString &text, const QString &, base::MessageIcon, bool)
 {
+    m_said << text;
     m_err << text << Qt::endl;
     m_err << (m_answerYes ? QStringLiteral("(--yes: 是)")
                           : QStringLiteral("(否; --yes answers 是)"))
@@ -28,6 +31,7 @@ bool StreamDialogs::askYesNo(const QString &text, const QString &, base::Message
 
 void StreamDialogs::showTimedNotice(const QString &text, const QString &, int)
 {
+    m_said << text;
     m_err << text << Qt::endl;
 }
 

@@ -3,6 +3,7 @@
 #include "base/dialogs.h"
 
 #include <QString>
+#include <QStringList>
 
 class QTextStream;
 
@@ -30,12 +31,15 @@ public:
     QTextStream &errorStream() const { return m_err; }
     // A question was answered No: the operation was refused, not failed.
     bool declinedAny() const { return m_declined; }
+    // Every message and question said so far, in order (for the as-run log).
+    QStringList said() const { return m_said; }
 
 private:
     QTextStream &m_err;
     bool m_answerYes;
     bool m_declined = false;
     QString m_chosenFile;
+    QStringList m_said;
 };
 
 } // namespace caption::cli

@@ -11,10 +11,19 @@ RunnerState::RunnerState(QList<Cue> cues, QTimeZone zone, const ClockReading &st
     : m_cues(std::move(cues)), m_zone(std::move(zone)), m_graceMs(graceMs), m_previous(start),
       m_lastFired(std::move(lastFired))
 {
+    // A runner that starts late catches up the latest instant of each cue within the grace
+    // period, not a burst of every one it slept through.
     const QDateTime catchUpFrom = start.wall.addMSecs(-m_graceMs);
     for (const Cue &cue : m_cues) {
         const QDateTime fired = m_lastFired.value(cue.name);
-        m_handledUpTo.append(fired.isValid() ? std::max(fired, catchUpFrom) : catchUpFrom);
+        QDateTime from = fired.isValid() ? std::max(fired, catchUpFrom) : catchUpFrom;
+        std::optional<QDateTime> latest;
+        for (auto at = nextFiring(cue, from, m_zone); at && *at <= start.wall;
+             at = nextFiring(cue, *at, m_zone))
+            latest = at;
+        if (latest)
+            from = latest->addMSecs(-1);
+        m_handledUpTo.append(from);
     }
 }
 

@@ -261,6 +261,12 @@ void ScheduleRulesTest::runner_data()
         << "daily 19:58"
         << "2026-12-18T19:57:00+08:00" << QStringList{"step +70s", "restart"}
         << QStringList{"stepped +70000ms; fire 2026-12-18T19:58:00+08:00", ""};
+    QTest::newRow("a late start catches up the latest instant only")
+        << "UTC"
+        << "every 10s 00:00 23:59"
+        << "2026-12-18T10:00:35Z"
+        << QStringList{"run 2026-12-18T10:00:35Z", "run 2026-12-18T10:00:40Z"}
+        << QStringList{"fire 2026-12-18T10:00:30+00:00", "fire 2026-12-18T10:00:40+00:00"};
     QTest::newRow("once, and never again")
         << "Asia/Shanghai"
         << "at 2026-12-24T19:58:00"

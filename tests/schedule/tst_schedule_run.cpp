@@ -4,6 +4,7 @@
 #include "sim_process.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -73,6 +74,8 @@ class ScheduleRunTest : public QObject
 private slots:
     void twoCuesReachTheDevice();
     void aFailedSendIsTriedAgain();
+    void listEnableDisableRemove();
+    void checkNamesTheRefusedCue();
     void refusedCuesAndFaultyFile_data();
     void refusedCuesAndFaultyFile();
 };
@@ -93,13 +96,15 @@ void ScheduleRunTest::twoCuesReachTheDevice()
         QStringList{"--data-dir", data, "schedule", "add", "--name", "一", "--at", local(first)} +
         where + QStringList{"display", "10"});
     QVERIFY2(add.exit == 0, qPrintable(add.err));
+
+    Runner runner({"--data-dir", data, "schedule", "run", "--for", "30"});
+    QTRY_VERIFY_WITH_TIMEOUT(runner.printed("running 1 cues"), 20000);
+    // A cue added while it runs is taken up.
     add = captionctl(QStringList{"--data-dir", data, "schedule", "add", "--name", "two", "--at",
                                  local(second).replace(' ', 'T')} +
                      where + QStringList{"display", "12"});
     QVERIFY2(add.exit == 0, qPrintable(add.err));
-
-    Runner runner({"--data-dir", data, "schedule", "run", "--for", "30"});
-    QTRY_VERIFY_WITH_TIMEOUT(runner.printed("running 2 cues"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(runner.printed("schedule changed: 2 cues"), 20000);
 
     // A second runner on the same folder names the first and does not start.
     const Run second_runner = captionctl({"--data-dir", data, "schedule", "run", "--for", "1"});
@@ -145,7 +150,7 @@ void ScheduleRunTest::aFailedSendIsTriedAgain()
 
     Runner runner({"--data-dir", data, "schedule", "run", "--for", "60", "--grace", "8"});
     QTRY_VERIFY_WITH_TIMEOUT(runner.printed(" late not sent, trying again until "), 20000);
-    QVERIFY(runner.printed(" never not sent, trying again until "));
+    QTRY_VERIFY_WITH_TIMEOUT(runner.printed(" never not sent, trying again until "), 20000);
     SimProcess sim({"--device", "1@115200", "--link", late});
     QVERIFY(sim.started());
     QTRY_VERIFY_WITH_TIMEOUT(runner.printed(" late sent, "), 20000);
@@ -153,6 +158,68 @@ void ScheduleRunTest::aFailedSendIsTriedAgain()
     QTRY_VERIFY_WITH_TIMEOUT(runner.printed(QStringLiteral(" never failed: 该串口不存在！")),
                              30000);
     QVERIFY2(!runner.printed(" late failed"), qPrintable(runner.lines.join('\n')));
+}
+
+void ScheduleRunTest::listEnableDisableRemove()
+{
+    QTemporaryDir dir;
+    const QStringList folder{"--data-dir", dir.path(), "schedule"};
+    QCOMPARE(captionctl(folder + QStringList{"add", "--name", "台标", "--weekly", "mon,FRI",
+                                             "07:00", "--", "--to", "queue:3,7", "call-page", "2"})
+                 .exit,
+             0);
+    QCOMPARE(captionctl(folder + QStringList{"add", "--name", "notice", "--every", "10m", "--from",
+                                             "18:00", "--to", "22:00", "--", "--port", "COM2",
+                                             "scroll", "--small", "--", "-5℃"})
+                 .exit,
+             0);
+    QCOMPARE(captionctl(folder + QStringList{"disable", "台标"}).exit, 0);
+    const Run listed = captionctl(folder + QStringList{"list"});
+    QCOMPARE(listed.exit, 0);
+    const QStringList lines = listed.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(0), QStringLiteral("台标  off  --weekly MON,FRI 07:00:00  next -  -- --to "
+                                         "queue:3,7 call-page 2"));
+    QVERIFY2(lines.at(1).startsWith("notice  on   --every 10m --from 18:00:00 --to 22:00:00  next "
+                                    "20"),
+             qPrintable(lines.at(1)));
+    QVERIFY2(lines.at(1).endsWith("  -- --port COM2 scroll --small -- -5℃"),
+             qPrintable(lines.at(1)));
+
+    QCOMPARE(captionctl(folder + QStringList{"enable", "台标"}).exit, 0);
+    QCOMPARE(captionctl(folder + QStringList{"remove", "notice"}).exit, 0);
+    const Run json = captionctl(folder + QStringList{"list", "--json"});
+    QVERIFY2(json.out.contains("\"enabled\": true"), qPrintable(json.out));
+    QVERIFY(!json.out.contains("notice"));
+    const Run unknown = captionctl(folder + QStringList{"remove", "notice"});
+    QCOMPARE(unknown.exit, 1);
+    QVERIFY(unknown.err.contains("captionctl: no cue named \"notice\" in the schedule\n"));
+}
+
+// A hand-edited cue whose command would be refused: check names it with the command's words.
+void ScheduleRunTest::checkNamesTheRefusedCue()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("savefiles"));
+    QFile file(dir.filePath("savefiles/schedule.json"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"({"cues": [
+        {"name": "a", "when": {"daily": "19:00"}, "command": "captions", "arguments": ["on"]},
+        {"name": "b", "when": {"daily": "20:00"}, "command": "display", "arguments": ["99"]}]})");
+    file.close();
+    const Run check = captionctl({"--data-dir", dir.path(), "schedule", "check"});
+    QCOMPARE(check.exit, 64);
+    QVERIFY2(check.err.contains("schedule.json: cue 2 (\"b\"):\ncaptionctl: FUNCTION must be a "
+                                "number 8-17, not \"99\"\n"),
+             qPrintable(check.err));
+
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"({"cues": [
+        {"name": "a", "when": {"daily": "19:00"}, "command": "captions", "arguments": ["on"]}]})");
+    file.close();
+    const Run fine = captionctl({"--data-dir", dir.path(), "schedule", "check"});
+    QCOMPARE(fine.exit, 0);
+    QVERIFY(fine.out.endsWith("schedule.json: 1 cues, no fault\n"));
 }
 
 void ScheduleRunTest::refusedCuesAndFaultyFile_data()
