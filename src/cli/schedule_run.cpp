@@ -207,7 +207,9 @@ private:
             Invocation invocation = parsed.invocation;
             invocation.baud = m_c.invocation.baud;
             invocation.logFile = m_c.invocation.logFile;
-            result = runInvocation(invocation, RunHost(m_c.operation.paths.programFolder()));
+            RunHost host(m_c.operation.paths.programFolder());
+            host.source = QStringLiteral("schedule:") + cue.name;
+            result = runInvocation(invocation, host);
         }
         if (result.exit == Exit::Sent || result.exit == Exit::NotRecorded) {
             m_c.out

@@ -123,6 +123,17 @@ void ScheduleRunTest::twoCuesReachTheDevice()
                  first.toOffsetFromUtc(first.offsetFromUtc()).toString(Qt::ISODate).left(19)),
              qPrintable(firstLine));
 
+    // The as-run log has each firing under its cue's name.
+    for (const QString &name : {QStringLiteral("一"), QStringLiteral("two")}) {
+        const Run rows =
+            captionctl({"--data-dir", data, "as-run", "--source", "schedule:" + name, "--csv"});
+        QCOMPARE(rows.exit, 0);
+        const QStringList lines = rows.out.split("\r\n", Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2); // the names and one row
+        QVERIFY2(lines.at(1).contains(",schedule:" + name + ",display "), qPrintable(rows.out));
+        QVERIFY2(lines.at(1).contains(",sent,"), qPrintable(rows.out));
+    }
+
     // A restart does not fire them again: once cues, both gone by.
     runner.process.kill();
     QVERIFY(runner.process.waitForFinished(10000));
