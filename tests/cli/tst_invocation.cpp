@@ -297,6 +297,10 @@ void InvocationTest::scopes_data()
     QTest::newRow("scroll-params") << "scroll-params" << QVariantMap{} << cli::Scope::Admin;
     QTest::newRow("baud") << "baud" << QVariantMap{} << cli::Scope::Admin;
     QTest::newRow("write-address") << "write-address" << QVariantMap{} << cli::Scope::Admin;
+    QTest::newRow("as-run") << "as-run" << QVariantMap{{"json", true}} << cli::Scope::Read;
+    // Pruning removes rows of the record: the program folder's keeper decides.
+    QTest::newRow("as-run prune") << "as-run" << QVariantMap{{"before", "2026-12-01"}}
+                                  << cli::Scope::Admin;
 }
 
 void InvocationTest::scopes()
